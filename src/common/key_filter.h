@@ -1,0 +1,37 @@
+// Typing filter for edit boxes that take only some characters (addresses, ports, phone numbers).
+// It sees what a Windows key-press handler sees: typed characters, not keys, and not pasted text.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QEvent;
+
+// An event filter that drops typed characters outside an allowed set. Install it on a line edit
+// (edit->installEventFilter(filter)); one filter may serve several edits.
+//
+// Only keys that type a character are looked at; navigation and editing keys that type none pass, and
+// so do Delete, Tab, Backtab and Escape. Of the control characters, copy (3), backspace (8), Enter (13),
+// paste (22) and cut (24) pass, so Ctrl+C, Ctrl+V and Ctrl+X keep working; every other control
+// character and every character above code 255 is dropped. Text committed by an input method is typed
+// text too and loses the characters the filter does not allow. Pasted text is not filtered.
+class KeyFilter : public QObject {
+    Q_OBJECT
+
+public:
+    KeyFilter(QString allowedCharacters, QObject *parent);
+
+    // Digits and "." (server addresses and ports).
+    static KeyFilter *addressKeys(QObject *parent);
+    // Digits only (phone numbers).
+    static KeyFilter *phoneKeys(QObject *parent);
+
+    // Whether a typed character c is kept.
+    bool accepts(QChar c) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString allowed_;
+};

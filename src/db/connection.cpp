@@ -1,0 +1,486 @@
+// Connection over MariaDB Connector/C. Text is encoded to GBK here and nowhere else: the connection
+// declares latin1, so the server stores and returns the GBK bytes unchanged.
+#include "db/connection.h"
+
+#include "common/errors.h"
+#include "db/gbk.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+#include <cstring>
+#include <mysql.h>
+#include <vector>
+
+namespace {
+
+constexpr unsigned int binaryCharset = 63;
+
+// Server and connector messages are UTF-8, but may quote stored values, which are GBK.
+QString messageText(const char *message) {
+    const QByteArray bytes(message ? message : "");
+    QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar::ReplacementCharacter))
+        text = gbk::decode(bytes);
+    return text;
+}
+
+QByteArray statementBytes(const QString &sql) {
+    QString text = sql.trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+        text.chop(1);
+    return gbk::encode(text);
+}
+
+ValueKind kindOf(const MYSQL_FIELD &field) {
+    switch (field.type) {
+    case MYSQL_TYPE_TINY:
+        return field.length == 1 ? ValueKind::Boolean : ValueKind::Integer;
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+    case MYSQL_TYPE_BIT:
+        return ValueKind::Integer;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return ValueKind::Real;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        return ValueKind::Date;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return ValueKind::DateTime;
+    case MYSQL_TYPE_TIME:
+        return ValueKind::Time;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_VARCHAR:
+        return field.charsetnr == binaryCharset ? ValueKind::Blob : ValueKind::Text;
+    default:
+        return ValueKind::Text;
+    }
+}
+
+// One parameter's storage while a statement runs.
+struct ParamBuffer {
+    long long integer = 0;
+    double real = 0;
+    MYSQL_TIME time{};
+    QByteArray bytes;
+    my_bool isNull = 0;
+    unsigned long length = 0;
+};
+
+void bindParam(const QVariant &value, MYSQL_BIND &bind, ParamBuffer &buffer) {
+    std::memset(&bind, 0, sizeof bind);
+    if (isNullValue(value)) {
+        bind.buffer_type = MYSQL_TYPE_NULL;
+        buffer.isNull = 1;
+        bind.is_null = &buffer.isNull;
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        buffer.integer = value.toBool() ? 1 : 0;
+        bind.buffer_type = MYSQL_TYPE_LONGLONG;
+        bind.buffer = &buffer.integer;
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        buffer.integer = value.toLongLong();
+        bind.buffer_type = MYSQL_TYPE_LONGLONG;
+        bind.buffer = &buffer.integer;
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        buffer.real = value.toDouble();
+        bind.buffer_type = MYSQL_TYPE_DOUBLE;
+        bind.buffer = &buffer.real;
+        return;
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        buffer.time.year = static_cast<unsigned>(d.year());
+        buffer.time.month = static_cast<unsigned>(d.month());
+        buffer.time.day = static_cast<unsigned>(d.day());
+        buffer.time.time_type = MYSQL_TIMESTAMP_DATE;
+        bind.buffer_type = MYSQL_TYPE_DATE;
+        bind.buffer = &buffer.time;
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        buffer.time.year = static_cast<unsigned>(d.year());
+        buffer.time.month = static_cast<unsigned>(d.month());
+        buffer.time.day = static_cast<unsigned>(d.day());
+        buffer.time.hour = static_cast<unsigned>(t.hour());
+        buffer.time.minute = static_cast<unsigned>(t.minute());
+        buffer.time.second = static_cast<unsigned>(t.second());
+        buffer.time.time_type = MYSQL_TIMESTAMP_DATETIME;
+        bind.buffer_type = MYSQL_TYPE_DATETIME;
+        bind.buffer = &buffer.time;
+        return;
+    }
+    case QMetaType::QTime: {
+        const QTime t = value.toTime();
+        buffer.time.hour = static_cast<unsigned>(t.hour());
+        buffer.time.minute = static_cast<unsigned>(t.minute());
+        buffer.time.second = static_cast<unsigned>(t.second());
+        buffer.time.time_type = MYSQL_TIMESTAMP_TIME;
+        bind.buffer_type = MYSQL_TYPE_TIME;
+        bind.buffer = &buffer.time;
+        return;
+    }
+    case QMetaType::QByteArray:
+        buffer.bytes = value.toByteArray();
+        bind.buffer_type = MYSQL_TYPE_BLOB;
+        break;
+    default:
+        buffer.bytes = gbk::encode(value.toString());
+        bind.buffer_type = MYSQL_TYPE_STRING;
+        break;
+    }
+    buffer.length = static_cast<unsigned long>(buffer.bytes.size());
+    // A non-null pointer even for empty text, so the connector sends '' and not NULL.
+    bind.buffer = buffer.bytes.isEmpty() ? static_cast<void *>(&buffer.integer) : buffer.bytes.data();
+    bind.buffer_length = buffer.length;
+    bind.length = &buffer.length;
+}
+
+QDateTime toDateTime(const MYSQL_TIME &t) {
+    const QDate d(static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day));
+    if (!d.isValid())
+        return {};
+    return QDateTime(d, QTime(static_cast<int>(t.hour), static_cast<int>(t.minute), static_cast<int>(t.second)));
+}
+
+} // namespace
+
+int QueryResult::columnIndex(const QString &name) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool isNullValue(const QVariant &v) {
+    return !v.isValid() || v.typeId() == QMetaType::Nullptr;
+}
+
+struct Connection::Statement {
+    MYSQL_STMT *stmt = nullptr;
+    unsigned long paramCount = 0;
+    ~Statement() {
+        if (stmt)
+            mysql_stmt_close(stmt);
+    }
+};
+
+Connection::Connection() = default;
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const ConnectionOptions &options) {
+    close();
+    options_ = options;
+    mysql_ = mysql_init(nullptr);
+    if (!mysql_)
+        throw DatabaseError(QStringLiteral("数据库连接库初始化失败"));
+
+    unsigned int connectTimeout = options.connectTimeoutSeconds;
+    unsigned int readTimeout = options.readTimeoutSeconds;
+    unsigned int writeTimeout = options.writeTimeoutSeconds;
+    mysql_options(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    mysql_options(mysql_, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    mysql_options(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+    mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "latin1");
+    const QByteArray optionFile = QFile::encodeName(options.optionFile);
+    const QByteArray optionGroup = options.optionGroup.toUtf8();
+    if (!options.optionFile.isEmpty()) {
+        if (!QFileInfo::exists(options.optionFile)) {
+            close();
+            throw DatabaseError(QStringLiteral("找不到数据库账户文件 %1").arg(options.optionFile));
+        }
+        mysql_options(mysql_, MYSQL_READ_DEFAULT_FILE, optionFile.constData());
+        mysql_options(mysql_, MYSQL_READ_DEFAULT_GROUP, optionGroup.constData());
+    }
+
+    const QByteArray host = options.host.toUtf8();
+    const QByteArray socket = QFile::encodeName(options.unixSocket);
+    const QByteArray user = options.user.toUtf8();
+    const QByteArray password = options.password.toUtf8();
+    const QByteArray database = options.database.toUtf8();
+    const bool useSocket = !options.unixSocket.isEmpty();
+    if (!mysql_real_connect(mysql_, useSocket ? "localhost" : host.constData(),
+                            options.user.isEmpty() ? nullptr : user.constData(),
+                            options.password.isEmpty() ? nullptr : password.constData(),
+                            options.database.isEmpty() ? nullptr : database.constData(),
+                            useSocket ? 0 : static_cast<unsigned int>(options.port),
+                            useSocket ? socket.constData() : nullptr, CLIENT_FOUND_ROWS)) {
+        const QString message = messageText(mysql_error(mysql_));
+        const unsigned int code = mysql_errno(mysql_);
+        close();
+        throw DatabaseError(message, code);
+    }
+    // An option file may name another character set; the stored text convention needs latin1.
+    if (mysql_set_character_set(mysql_, "latin1") != 0)
+        fail(QStringLiteral("SET NAMES latin1"));
+    statementsSent_ = 0;
+}
+
+void Connection::close() {
+    statements_.clear();
+    if (mysql_) {
+        mysql_close(mysql_);
+        mysql_ = nullptr;
+    }
+    inTransaction_ = false;
+}
+
+bool Connection::isOpen() const { return mysql_ != nullptr; }
+
+void Connection::fail(const QString &context) const {
+    Q_UNUSED(context);
+    throw DatabaseError(messageText(mysql_error(mysql_)), mysql_errno(mysql_));
+}
+
+void Connection::failStatement(MYSQL_STMT *stmt) const {
+    throw DatabaseError(messageText(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt));
+}
+
+Connection::Statement &Connection::prepared(const QString &sql) {
+    if (!mysql_)
+        throw DatabaseError(QStringLiteral("没有连接数据库服务器"));
+    auto found = statements_.find(sql);
+    if (found != statements_.end())
+        return **found;
+    // Keep the cache bounded; statements are cheap to prepare again.
+    if (statements_.size() >= 64)
+        statements_.clear();
+    auto statement = std::make_shared<Statement>();
+    statement->stmt = mysql_stmt_init(mysql_);
+    if (!statement->stmt)
+        fail(sql);
+    const QByteArray bytes = statementBytes(sql);
+    ++statementsSent_;
+    if (mysql_stmt_prepare(statement->stmt, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
+        failStatement(statement->stmt);
+    statement->paramCount = mysql_stmt_param_count(statement->stmt);
+    my_bool updateMaxLength = 1;
+    mysql_stmt_attr_set(statement->stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
+    statements_.insert(sql, statement);
+    return *statement;
+}
+
+void Connection::bindAndExecute(Statement &statement, const QVariantList &params) {
+    if (static_cast<unsigned long>(params.size()) != statement.paramCount)
+        throw DatabaseError(QStringLiteral("语句需要 %1 个参数，给了 %2 个").arg(statement.paramCount).arg(params.size()));
+    std::vector<MYSQL_BIND> binds(params.size());
+    std::vector<ParamBuffer> buffers(params.size());
+    for (int i = 0; i < params.size(); ++i)
+        bindParam(params[i], binds[i], buffers[i]);
+    if (!binds.empty() && mysql_stmt_bind_param(statement.stmt, binds.data()) != 0)
+        failStatement(statement.stmt);
+    ++statementsSent_;
+    if (mysql_stmt_execute(statement.stmt) != 0) {
+        failStatement(statement.stmt);
+    }
+}
+
+QueryResult Connection::query(const QString &sql, const QVariantList &params) {
+    Statement &statement = prepared(sql);
+    MYSQL_STMT *stmt = statement.stmt;
+    bindAndExecute(statement, params);
+
+    QueryResult result;
+    MYSQL_RES *meta = mysql_stmt_result_metadata(stmt);
+    if (!meta) {
+        mysql_stmt_free_result(stmt);
+        return result;
+    }
+    if (mysql_stmt_store_result(stmt) != 0) {
+        mysql_free_result(meta);
+        failStatement(stmt);
+    }
+    const unsigned int count = mysql_num_fields(meta);
+    MYSQL_FIELD *fields = mysql_fetch_fields(meta);
+    result.columns.resize(count);
+    std::vector<MYSQL_BIND> binds(count);
+    std::vector<QByteArray> buffers(count);
+    std::vector<long long> integers(count);
+    std::vector<double> reals(count);
+    std::vector<MYSQL_TIME> times(count);
+    std::vector<unsigned long> lengths(count);
+    std::vector<my_bool> nulls(count);
+    for (unsigned int i = 0; i < count; ++i) {
+        result.columns[i].name = QString::fromUtf8(fields[i].name);
+        result.columns[i].kind = kindOf(fields[i]);
+        MYSQL_BIND &bind = binds[i];
+        std::memset(&bind, 0, sizeof bind);
+        bind.is_null = &nulls[i];
+        bind.length = &lengths[i];
+        switch (result.columns[i].kind) {
+        case ValueKind::Integer:
+        case ValueKind::Boolean:
+            bind.buffer_type = MYSQL_TYPE_LONGLONG;
+            bind.buffer = &integers[i];
+            bind.is_unsigned = (fields[i].flags & UNSIGNED_FLAG) ? 1 : 0;
+            break;
+        case ValueKind::Real:
+            bind.buffer_type = MYSQL_TYPE_DOUBLE;
+            bind.buffer = &reals[i];
+            break;
+        case ValueKind::Date:
+        case ValueKind::DateTime:
+        case ValueKind::Time:
+            bind.buffer_type = fields[i].type == MYSQL_TYPE_TIME ? MYSQL_TYPE_TIME
+                               : fields[i].type == MYSQL_TYPE_DATE ? MYSQL_TYPE_DATE
+                                                                   : MYSQL_TYPE_DATETIME;
+            bind.buffer = &times[i];
+            break;
+        case ValueKind::Text:
+        case ValueKind::Blob:
+            buffers[i].resize(static_cast<qsizetype>(fields[i].max_length) + 1);
+            bind.buffer_type = MYSQL_TYPE_BLOB;
+            bind.buffer = buffers[i].data();
+            bind.buffer_length = static_cast<unsigned long>(buffers[i].size());
+            break;
+        }
+    }
+    mysql_free_result(meta);
+    if (mysql_stmt_bind_result(stmt, binds.data()) != 0)
+        failStatement(stmt);
+
+    result.rows.reserve(static_cast<qsizetype>(mysql_stmt_num_rows(stmt)));
+    for (;;) {
+        const int status = mysql_stmt_fetch(stmt);
+        if (status == MYSQL_NO_DATA)
+            break;
+        if (status == 1) {
+            mysql_stmt_free_result(stmt);
+            failStatement(stmt);
+        }
+        QVector<QVariant> row(count);
+        for (unsigned int i = 0; i < count; ++i) {
+            if (nulls[i])
+                continue;
+            switch (result.columns[i].kind) {
+            case ValueKind::Integer:
+                row[i] = static_cast<qlonglong>(integers[i]);
+                break;
+            case ValueKind::Boolean:
+                row[i] = integers[i] != 0;
+                break;
+            case ValueKind::Real:
+                row[i] = reals[i];
+                break;
+            case ValueKind::Date: {
+                const QDate d(static_cast<int>(times[i].year), static_cast<int>(times[i].month),
+                              static_cast<int>(times[i].day));
+                if (d.isValid())
+                    row[i] = d;
+                break;
+            }
+            case ValueKind::DateTime: {
+                const QDateTime dt = toDateTime(times[i]);
+                if (dt.isValid())
+                    row[i] = dt;
+                break;
+            }
+            case ValueKind::Time:
+                row[i] = QTime(static_cast<int>(times[i].hour), static_cast<int>(times[i].minute),
+                               static_cast<int>(times[i].second));
+                break;
+            case ValueKind::Text:
+                row[i] = gbk::decode(QByteArrayView(buffers[i].constData(), static_cast<qsizetype>(lengths[i])));
+                break;
+            case ValueKind::Blob:
+                row[i] = QByteArray(buffers[i].constData(), static_cast<qsizetype>(lengths[i]));
+                break;
+            }
+        }
+        result.rows.append(std::move(row));
+    }
+    mysql_stmt_free_result(stmt);
+    return result;
+}
+
+quint64 Connection::execute(const QString &sql, const QVariantList &params) {
+    Statement &statement = prepared(sql);
+    bindAndExecute(statement, params);
+    const my_ulonglong affected = mysql_stmt_affected_rows(statement.stmt);
+    lastInsertId_ = mysql_stmt_insert_id(statement.stmt);
+    if (mysql_stmt_field_count(statement.stmt) > 0) {
+        mysql_stmt_store_result(statement.stmt);
+        mysql_stmt_free_result(statement.stmt);
+    }
+    return affected == static_cast<my_ulonglong>(-1) ? 0 : static_cast<quint64>(affected);
+}
+
+void Connection::executeText(const QString &sql) {
+    if (!mysql_)
+        throw DatabaseError(QStringLiteral("没有连接数据库服务器"));
+    const QByteArray bytes = statementBytes(sql);
+    ++statementsSent_;
+    if (mysql_real_query(mysql_, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
+        fail(sql);
+    // Statements that return rows here (SHOW, SELECT in scripts) have their rows read and dropped.
+    if (MYSQL_RES *rows = mysql_store_result(mysql_))
+        mysql_free_result(rows);
+}
+
+void Connection::begin() {
+    executeText(QStringLiteral("START TRANSACTION"));
+    inTransaction_ = true;
+}
+
+void Connection::commit() {
+    inTransaction_ = false;
+    executeText(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback() {
+    inTransaction_ = false;
+    if (mysql_)
+        mysql_real_query(mysql_, "ROLLBACK", 8);
+}
+
+QString Connection::serverVersion() const {
+    return mysql_ ? QString::fromUtf8(mysql_get_server_info(mysql_)) : QString();
+}
+
+Transaction::Transaction(Connection &connection) : connection_(connection) {
+    if (connection_.inTransaction())
+        done_ = true;  // joins the unit already running
+    else
+        connection_.begin();
+}
+
+Transaction::~Transaction() {
+    if (!done_)
+        connection_.rollback();
+}
+
+void Transaction::commit() {
+    if (done_)
+        return;
+    done_ = true;
+    connection_.commit();
+}

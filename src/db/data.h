@@ -1,0 +1,73 @@
+// The data module: the two connections (xytx, jb) and every dataset that more than one window uses.
+// Windows never own datasets; they give a shared one a new query and open it again.
+#pragma once
+
+#include "db/connection.h"
+#include "db/connection_settings.h"
+#include "db/dataset.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+// Runs one statement that returns no rows on a connection.
+class StatementExecutor {
+public:
+    explicit StatementExecutor(Connection &connection) : connection_(connection) {}
+    quint64 execute(const QString &sql, const QVariantList &params = {}) { return connection_.execute(sql, params); }
+
+private:
+    Connection &connection_;
+};
+
+class Tdata1 : public QObject {
+    Q_OBJECT
+
+public:
+    // programFolder holds use.ini and the account file tovan.cnf.
+    explicit Tdata1(QString programFolder, QObject *parent = nullptr);
+
+    // Reads use.ini, connects both databases and opens yhm, cdw, hlbgbz and czdm. Stops at the first
+    // failure without a message; the start-up reports it at its first database step.
+    void DSServerModuleCreate();
+    bool created() const { return created_; }
+    // Why creation stopped, for the IT tool; never shown to ward users.
+    const QString &creationError() const { return creationError_; }
+
+    QString programFolder() const { return programFolder_; }
+    QString accountFile() const;
+    ConnectionOptions optionsFor(const QString &database) const;
+
+    // Photo preview of the returning-patient search: while attached, every change of the current row
+    // of grzl calls preview with the row's photo bytes (an empty array when gzz_2 is NULL).
+    void attachPhotoPreview(std::function<void(const QByteArray &jpeg, bool hasPhoto)> preview);
+    void detachPhotoPreview();
+    bool photoPreviewAttached() const { return static_cast<bool>(photoPreview_); }
+
+    ConnectionSettings settings;
+    Connection xytx;
+    Connection jb;
+
+    Dataset yhm{xytx, QStringLiteral("yhm"), QStringLiteral("yhm"), QStringLiteral("id")};
+    Dataset cdw{xytx, QStringLiteral("cdw"), QStringLiteral("dw"), QStringLiteral("id")};
+    Dataset uitime{xytx, QStringLiteral("uitime")};
+    Dataset sj{jb, QStringLiteral("sj"), QStringLiteral("sj"), QStringLiteral("id")};
+    Dataset hlbgbz{jb, QStringLiteral("hlbgbz"), QStringLiteral("hlbz"), QStringLiteral("id")};
+    Dataset czdm{jb, QStringLiteral("czdm"), QStringLiteral("zdm"), QStringLiteral("id")};
+    Dataset tovan{jb, QStringLiteral("tovan"), QStringLiteral("rydj"), QStringLiteral("id")};
+    Dataset Cd22{jb, QStringLiteral("Cd22"), QStringLiteral("cwbh"), QStringLiteral("id")};
+    Dataset Ctemp{jb, QStringLiteral("Ctemp"), QStringLiteral("cwbh"), QStringLiteral("id")};
+    Dataset ccrygl{jb, QStringLiteral("ccrygl"), QStringLiteral("crygl"), QStringLiteral("id")};
+    Dataset grzl{jb, QStringLiteral("grzl"), QStringLiteral("grzl"), QStringLiteral("byid")};
+    Dataset djly{jb, QStringLiteral("djly"), QStringLiteral("djly"), QStringLiteral("id")};
+
+    StatementExecutor scsql{jb};
+
+private:
+    void grzlAfterScroll();
+
+    QString programFolder_;
+    bool created_ = false;
+    QString creationError_;
+    std::function<void(const QByteArray &, bool)> photoPreview_;
+};

@@ -1,0 +1,93 @@
+// Login rules.
+#include "shell/login.h"
+
+#include "common/errors.h"
+#include "common/ini_file.h"
+#include "db/dataset.h"
+#include "shell/ward_context.h"
+
+#include <QDir>
+
+namespace {
+const QString section = QStringLiteral("当前用户");
+const QString codeKey = QStringLiteral("djyhm");
+} // namespace
+
+QString yhIniPath(const QString &programFolder) { return QDir(programFolder).filePath(QStringLiteral("yh.ini")); }
+
+Login::Login(Dataset &yhm, Prompter &prompter, QString programFolder)
+    : yhm_(yhm), prompter_(prompter), programFolder_(std::move(programFolder)) {}
+
+QString Login::open() {
+    const QString code = IniFile(yhIniPath(programFolder_)).value(section, codeKey, QStringLiteral("kq"));
+    attempt_ = 1;
+    result_ = Result::Pending;
+    users_.clear();
+    for (yhm_.first(); !yhm_.eof() && users_.size() < maxUsers; yhm_.next())
+        users_.append({yhm_.text(QStringLiteral("xmpy")), yhm_.text(QStringLiteral("xm")),
+                       yhm_.text(QStringLiteral("ksm"))});
+    if (!code.trimmed().isEmpty() && code.trimmed() != lastMatchedCode_)
+        lookUpInfoLine(code);
+    return code;
+}
+
+void Login::lookUpInfoLine(const QString &codeText) {
+    const QString code = codeText.trimmed();
+    for (const User &user : users_) {
+        if (user.code == code) {
+            infoLine_ = user.deptName + QLatin1Char(':') + user.name;
+            lastMatchedCode_ = codeText;
+            return;
+        }
+    }
+    infoLine_.clear();
+}
+
+void Login::codeKeyReleased(const QString &codeText) {
+    const QString code = codeText.trimmed();
+    if (code.isEmpty() || code == lastMatchedCode_)
+        infoLine_.clear();
+    else
+        lookUpInfoLine(codeText);
+}
+
+void Login::rememberCode(const QString &codeText) {
+    IniFile ini(yhIniPath(programFolder_));
+    ini.setValue(section, codeKey, codeText);
+    try {
+        ini.save();
+    } catch (const WardError &) {
+        // A program folder the user cannot write to only costs the remembered code, not the login.
+    }
+}
+
+Login::Result Login::confirm(const QString &codeText, const QString &passwordText) {
+    clearPassword_ = false;
+    focus_ = Focus::None;
+    const QString code = codeText.trimmed();
+    if (code.isEmpty()) {
+        prompter_.tell(QStringLiteral("用户名不能为空！\r\r重新录入！"), QStringLiteral("错误"), Prompter::Icon::Error);
+        focus_ = Focus::Code;
+        return result_;
+    }
+    if (yhm_.locate(QStringLiteral("xmpy"), code) && passwordText.trimmed() == yhm_.text(QStringLiteral("mm"))) {
+        WardContext::userName = yhm_.text(QStringLiteral("xm"));
+        WardContext::deptCode = yhm_.text(QStringLiteral("ksmpy_1"));
+        WardContext::deptName = yhm_.text(QStringLiteral("ksm_1"));
+        WardContext::homeDeptCode = yhm_.text(QStringLiteral("ksmpy"));
+        rememberCode(codeText);
+        result_ = Result::Accepted;
+        return result_;
+    }
+    // An unknown code and a wrong password are deliberately not told apart.
+    ++attempt_;
+    if (attempt_ >= 4) {
+        prompter_.tell(QStringLiteral("三次录入错误！\r\r退出系统！"), QStringLiteral("小错误"), Prompter::Icon::Error);
+        result_ = Result::Rejected;
+        return result_;
+    }
+    prompter_.tell(QStringLiteral("密码不对！\r\r重新录入！"), QStringLiteral("小错误"), Prompter::Icon::Error);
+    clearPassword_ = true;
+    focus_ = Focus::Password;
+    return result_;
+}

@@ -1,0 +1,33 @@
+// Entry point of the ward program: single-instance lock, data module, main window, event loop.
+#include "common/gui/message_box_prompter.h"
+#include "common/gui/ward_application.h"
+#include "db/data.h"
+#include "shell/gui/dl.h"
+#include "shell/gui/hs.h"
+#include "shell/single_instance.h"
+
+int main(int argc, char *argv[]) {
+    WardApplication app(argc, argv);
+    const QString title = QStringLiteral("Vexbel系统");
+    QApplication::setApplicationName(QStringLiteral("tovan"));
+    QApplication::setApplicationDisplayName(title);
+    MessageBoxPrompter prompter;
+
+    SingleInstanceLock lock(title);
+    if (!lock.tryLock()) {
+        prompter.tell(QStringLiteral("Vexbel系统正在运行。\r\r不能重复运行！"), QStringLiteral("系统信息"),
+                      Prompter::Icon::Warning);
+        return 0;
+    }
+
+    Tdata1 data1(QCoreApplication::applicationDirPath());
+    data1.DSServerModuleCreate();
+
+    DialogLoginRunner login(data1, prompter);
+    TmainForm mainForm(data1, prompter, login);
+    mainForm.FormCreate();
+    if (mainForm.startup().loginFailed())
+        return 0;
+    mainForm.show();
+    return app.exec();
+}

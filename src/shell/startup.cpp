@@ -1,0 +1,60 @@
+// The creation step of the main window.
+#include "shell/startup.h"
+
+#include "common/date_formats.h"
+#include "db/data.h"
+#include "shell/ward_context.h"
+
+#include <QDir>
+#include <QProcess>
+
+Startup::Startup(Tdata1 &data, Prompter &prompter, LoginRunner &login)
+    : data_(data), prompter_(prompter), login_(login) {}
+
+QString Startup::updateProgramPath(const QString &programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("update"));
+}
+
+void Startup::launchUpdate(const QString &programFolder) {
+    // The arguments name the ward program's file and its database, each as its own argument.
+    QProcess::startDetached(updateProgramPath(programFolder),
+                            {QStringLiteral("wj_cwdj"), QStringLiteral("tovan"), QStringLiteral("jb")},
+                            programFolder);
+}
+
+void Startup::FormCreate() {
+    updateRequested_ = false;
+    try {
+        Dataset &sj = data_.sj;
+        sj.close();
+        sj.setQuery(QStringLiteral("select bb_cwdj from sj "));
+        sj.open();
+        const int newestRelease = static_cast<int>(sj.value(QStringLiteral("bb_cwdj")).toLongLong());
+        if (newestRelease > programRelease &&
+            prompter_.ask(QStringLiteral("\r发现新版本。\r\r是否退出本系统进行升级！"), QStringLiteral("请选择"),
+                          Prompter::Icon::Question)) {
+            launchUpdate(data_.programFolder());
+            updateRequested_ = true;
+            return;
+        }
+
+        dateformats::install();
+
+        Dataset &yhm = data_.yhm;
+        yhm.close();
+        yhm.setQuery(QStringLiteral("SELECT * FROM yhm  ORDER  BY xm"));
+        yhm.open();
+
+        WardContext::unitName = data_.cdw.text(QStringLiteral("dw_1"));
+
+        if (!login_.runLogin()) {
+            loginFailed_ = true;
+            return;
+        }
+        startupOk_ = true;
+    } catch (const std::exception &) {
+        prompter_.tell(QStringLiteral("连接服务器失败！\r\r请重新设置后运行！！"), QStringLiteral("严重错误"),
+                       Prompter::Icon::Error);
+        startupOk_ = false;
+    }
+}

@@ -1,0 +1,44 @@
+// The main window's creation step: update check, program-wide formats, the user list, the hospital
+// name and the login. Any database failure ends in the connection message and the program closes.
+#pragma once
+
+#include "common/prompter.h"
+
+#include <QString>
+
+class Tdata1;
+
+// Release number of this program; a larger number in sj.bb_cwdj announces a newer release.
+inline constexpr int programRelease = 2200;
+
+// Runs the login dialog; true when a user logged in.
+class LoginRunner {
+public:
+    virtual ~LoginRunner() = default;
+    virtual bool runLogin() = 0;
+};
+
+class Startup {
+public:
+    Startup(Tdata1 &data, Prompter &prompter, LoginRunner &login);
+
+    // TmainForm.FormCreate.
+    void FormCreate();
+
+    bool startupOk() const { return startupOk_; }
+    bool updateRequested() const { return updateRequested_; }
+    // The login was given up or failed three times: the program ends before the main window works.
+    bool loginFailed() const { return loginFailed_; }
+
+    // Starts the update program beside the ward program, detached; whether it started is not checked.
+    static void launchUpdate(const QString &programFolder);
+    static QString updateProgramPath(const QString &programFolder);
+
+private:
+    Tdata1 &data_;
+    Prompter &prompter_;
+    LoginRunner &login_;
+    bool startupOk_ = false;
+    bool updateRequested_ = false;
+    bool loginFailed_ = false;
+};

@@ -1,0 +1,175 @@
+// Tests of the GBK codec: known codes, characters GBK lacks, malformed bytes, every code of the table,
+// and that the committed table is what the generator writes.
+#include "db/gbk.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestGbk : public QObject {
+    Q_OBJECT
+
+private slots:
+    void knownCodes_data();
+    void knownCodes();
+    void unencodable_data();
+    void unencodable();
+    void malformed_data();
+    void malformed();
+    void everyDoubleByteCode();
+    void everyBmpCharacter();
+    void tableMatchesGenerator();
+};
+
+void TestGbk::knownCodes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("张") << QStringLiteral("张") << QByteArray("\xD5\xC5");
+    QTest::newRow("三") << QStringLiteral("三") << QByteArray("\xC8\xFD");
+    QTest::newRow("床") << QStringLiteral("床") << QByteArray("\xB4\xB2");
+    QTest::newRow("男") << QStringLiteral("男") << QByteArray("\xC4\xD0");
+    QTest::newRow("地方男床") << QStringLiteral("地方男床") << QByteArray("\xB5\xD8\xB7\xBD\xC4\xD0\xB4\xB2");
+    QTest::newRow("ASCII with Chinese") << QStringLiteral("12床") << QByteArray("12\xB4\xB2");
+    QTest::newRow("ASCII controls and NUL")
+        << QString(QStringLiteral("a\r\n\tb") + QChar(0) + QChar(0x7F)) << QByteArray("a\r\n\tb\0\x7F", 7);
+    QTest::newRow("euro is one byte") << QStringLiteral("€5") << QByteArray("\x80"
+                                                                            "5");
+    QTest::newRow("first extension code 0x8140") << QStringLiteral("丂") << QByteArray("\x81\x40");
+    QTest::newRow("trail byte 0x80 is no euro") << QStringLiteral("諃") << QByteArray("\xD5\x80");
+    QTest::newRow("middle dot") << QStringLiteral("·") << QByteArray("\xA1\xA4");
+    QTest::newRow("Greek and Cyrillic") << QStringLiteral("Ωαя") << QByteArray("\xA6\xB8\xA6\xC1\xA7\xF1");
+    QTest::newRow("pinyin letters") << QStringLiteral("éü") << QByteArray("\xA8\xA6\xA8\xB9");
+}
+
+void TestGbk::knownCodes() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(gbk::encode(text), bytes);
+    QCOMPARE(gbk::decode(bytes), text);
+}
+
+void TestGbk::unencodable_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("emoji (surrogate pair)") << QString::fromUcs4(U"\U0001F600") << QByteArray("?");
+    QTest::newRow("CJK extension B (surrogate pair)") << QString::fromUcs4(U"\U00020000") << QByteArray("?");
+    QTest::newRow("between Chinese") << QString::fromUcs4(U"张\U0001F600\U0001F600三")
+                                     << QByteArray("\xD5\xC5??\xC8\xFD");
+    QTest::newRow("Korean") << QStringLiteral("한a") << QByteArray("?a");
+    QTest::newRow("sharp s") << QStringLiteral("ß") << QByteArray("?");
+    QTest::newRow("private use") << QString(QChar(0xE000)) << QByteArray("?");
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D) + QStringLiteral("A")) << QByteArray("?A");
+    QTest::newRow("high surrogate at the end") << QString(QStringLiteral("A") + QChar(0xD83D))
+                                               << QByteArray("A?");
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDE00) + QStringLiteral("床"))
+                                        << QByteArray("?\xB4\xB2");
+}
+
+void TestGbk::unencodable() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(gbk::encode(text), bytes);
+}
+
+void TestGbk::malformed_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("lead byte at the end") << QByteArray("A\xD5") << QStringLiteral("A?");
+    QTest::newRow("lead byte alone") << QByteArray("\xD5") << QStringLiteral("?");
+    QTest::newRow("ASCII below the trail range is kept") << QByteArray("\xD5"
+                                                                       "0")
+                                                         << QStringLiteral("?0");
+    QTest::newRow("0x7F is no trail byte") << QByteArray("\xD5\x7F") << QString(QStringLiteral("?") + QChar(0x7F));
+    QTest::newRow("0xFF is no trail byte") << QByteArray("\xD5\xFF") << QStringLiteral("??");
+    QTest::newRow("0xFF is no lead byte") << QByteArray("\xFF\xD5\xC5") << QStringLiteral("?张");
+    QTest::newRow("unassigned pair with trail 0x80") << QByteArray("\xA1\x80"
+                                                                   "A")
+                                                     << QStringLiteral("?A");
+    QTest::newRow("unassigned pair is one character") << QByteArray("\xD7\xFA\xD5\xC5")
+                                                      << QStringLiteral("?张");
+    QTest::newRow("unassigned pair at the top") << QByteArray("\xFE\xFE") << QStringLiteral("?");
+    QTest::newRow("unassigned pair keeps its ASCII byte") << QByteArray("\xA1@x") << QStringLiteral("?@x");
+    QTest::newRow("lead byte before a valid pair") << QByteArray("\xD5\x0A\xD5\xC5")
+                                                   << QStringLiteral("?\n张");
+}
+
+void TestGbk::malformed() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(gbk::decode(bytes), text);
+}
+
+// Every assigned code decodes to one character that encodes back to the same two bytes; every other
+// code of the double-byte range decodes to "?".
+void TestGbk::everyDoubleByteCode() {
+    int assigned = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const QByteArray bytes(pair, 2);
+            const QString text = gbk::decode(bytes);
+            if (text.startsWith(QLatin1Char('?'))) {
+                QVERIFY2(text == QStringLiteral("?") || (trail < 0x80 && text.size() == 2),
+                         bytes.toHex().constData());
+                continue;
+            }
+            ++assigned;
+            QVERIFY2(text.size() == 1, bytes.toHex().constData());
+            QVERIFY2(gbk::canEncode(text[0]), bytes.toHex().constData());
+            QCOMPARE(gbk::encode(text), bytes);
+        }
+    }
+    // The double-byte codes of GBK; a shorter table lost rows.
+    QCOMPARE(assigned, 21791);
+}
+
+// Every BMP character either has a code that decodes back to it, or encodes to a single "?".
+void TestGbk::everyBmpCharacter() {
+    int encodable = 0;
+    for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
+        const QChar c(static_cast<char16_t>(u));
+        const QByteArray bytes = gbk::encode(QStringView(&c, 1));
+        if (gbk::canEncode(c)) {
+            ++encodable;
+            QVERIFY2(bytes.size() == (u == 0x20AC ? 1 : 2), QByteArray::number(uint(u), 16).constData());
+            QCOMPARE(gbk::decode(bytes), QString(c));
+        } else {
+            QCOMPARE(bytes, QByteArray("?"));
+        }
+    }
+    QCOMPARE(encodable, 21791 + 1); // the double-byte codes and the euro sign
+}
+
+// The committed table is exactly what tools/gen_gbk_table.py writes.
+void TestGbk::tableMatchesGenerator() {
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString generated = dir.filePath(QStringLiteral("gbk_table.cpp"));
+    const QString source = QStringLiteral(TOVAN_SOURCE_DIR);
+
+    QProcess process;
+    process.start(python, {source + QStringLiteral("/tools/gen_gbk_table.py"), QStringLiteral("--output"),
+                           generated});
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             process.readAllStandardError().constData());
+
+    QFile fresh(generated);
+    QFile committed(source + QStringLiteral("/src/db/gbk_table.cpp"));
+    QVERIFY(fresh.open(QIODevice::ReadOnly));
+    QVERIFY(committed.open(QIODevice::ReadOnly));
+    QVERIFY2(fresh.readAll() == committed.readAll(),
+             "src/db/gbk_table.cpp differs from the output of tools/gen_gbk_table.py");
+}
+
+QTEST_GUILESS_MAIN(TestGbk)
+#include "tst_gbk.moc"

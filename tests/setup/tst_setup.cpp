@@ -1,0 +1,251 @@
+// Tests of the settings window TForm1 on real widgets: what it shows, what its buttons write to
+// use.ini, the typing filter of both boxes, a failed save, and its layout.
+#include "common/ini_file.h"
+#include "common/local_address.h"
+#include "support/scripted_prompter.h"
+#include "setup/gui/Unit1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFrame>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+} // namespace
+
+class TestSetup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void noIniShowsDefaultsAndSaveCreatesBothKeys();
+    void storedValuesAreShownAndOtherLinesKept();
+    void defaultButtonSavesLocalAddressWithTypedPort();
+    void closeDropsUnsavedEdits();
+    void boxesTakeDigitsAndDots_data();
+    void boxesTakeDigitsAndDots();
+    void saveFailureShowsGeneralError();
+    void windowLayout();
+
+private:
+    // Opens the window over folder (the temporary folder by default).
+    void open(const QString &folder = {});
+    QString iniPath() const { return dir_->filePath(QStringLiteral("use.ini")); }
+    template <typename T> T *child(const char *name) const {
+        T *widget = form_->findChild<T *>(QString::fromLatin1(name));
+        if (widget == nullptr)
+            qFatal("no child %s", name);
+        return widget;
+    }
+    QLabel *label1() const { return child<QLabel>("Label1"); }
+    QLineEdit *edit1() const { return child<QLineEdit>("Edit1"); }
+    QLineEdit *edit2() const { return child<QLineEdit>("Edit2"); }
+    QPushButton *saveButton() const { return child<QPushButton>("Button5"); }
+    QPushButton *closeButton() const { return child<QPushButton>("Button1"); }
+    QPushButton *defaultButton() const { return child<QPushButton>("Button2"); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    ScriptedPrompter prompter_;
+    std::unique_ptr<TForm1> form_;
+    QString local_;
+};
+
+void TestSetup::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    prompter_.clear();
+    local_ = localIpv4Address();
+}
+
+void TestSetup::cleanup() {
+    form_.reset();
+    QCOMPARE(prompter_.unansweredAsks, 0);
+}
+
+void TestSetup::open(const QString &folder) {
+    form_ = std::make_unique<TForm1>(folder.isEmpty() ? dir_->path() : folder, &prompter_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void TestSetup::noIniShowsDefaultsAndSaveCreatesBothKeys() {
+    open();
+    QCOMPARE(edit1()->text(), local_);
+    QCOMPARE(edit2()->text(), QStringLiteral("3306"));
+    // Two spaces, the caption, then the address.
+    const QString label = label1()->text();
+    QVERIFY2(label.startsWith(QStringLiteral("  本机IP地址：")), qPrintable(label));
+    QCOMPARE(label.mid(QStringLiteral("  本机IP地址：").size()), local_);
+    QCOMPARE(QHostAddress(local_).protocol(), QAbstractSocket::IPv4Protocol);
+    QCOMPARE(readFile(iniPath()), QByteArray("<missing>")); // showing writes nothing
+
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+    QCOMPARE(readFile(iniPath()), "[servers]\r\nip=" + local_.toLatin1() + "\r\nport=3306\r\n");
+    QVERIFY(prompter_.calls.isEmpty());
+    QVERIFY(form_->isVisible());
+}
+
+void TestSetup::storedValuesAreShownAndOtherLinesKept() {
+    writeFile(iniPath(), "; ward 3\n[other]\nip=1.1.1.1\n\n[SERVERS]\nIP = 10.20.30.40\nport=3310\nuser=x\n");
+    open();
+    QCOMPARE(edit1()->text(), QStringLiteral("10.20.30.40"));
+    QCOMPARE(edit2()->text(), QStringLiteral("3310"));
+    QCOMPARE(label1()->text(), QStringLiteral("  本机IP地址：") + local_);
+
+    edit1()->selectAll();
+    QTest::keyClicks(edit1(), QStringLiteral("10.20.30.41"));
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+    QCOMPARE(readFile(iniPath()),
+             QByteArray("; ward 3\n[other]\nip=1.1.1.1\n\n[SERVERS]\nIP = 10.20.30.41\nport=3310\nuser=x\n"));
+}
+
+void TestSetup::defaultButtonSavesLocalAddressWithTypedPort() {
+    writeFile(iniPath(), "[servers]\r\nip=10.0.0.9\r\nport=3310\r\n");
+    open();
+    edit1()->clear();
+    QTest::keyClicks(edit1(), QStringLiteral("9.9.9.9"));
+    edit2()->clear();
+    QTest::keyClicks(edit2(), QStringLiteral("4000"));
+
+    QTest::mouseClick(defaultButton(), Qt::LeftButton);
+    QCOMPARE(edit1()->text(), local_);
+    QCOMPARE(edit2()->text(), QStringLiteral("4000"));
+    QCOMPARE(readFile(iniPath()), "[servers]\r\nip=" + local_.toLatin1() + "\r\nport=4000\r\n");
+    QVERIFY(prompter_.calls.isEmpty());
+}
+
+void TestSetup::closeDropsUnsavedEdits() {
+    writeFile(iniPath(), "[servers]\r\nip=10.0.0.9\r\nport=3310\r\n");
+    open();
+    QTest::keyClicks(edit2(), QStringLiteral("1"));
+    QTest::mouseClick(closeButton(), Qt::LeftButton);
+    QVERIFY(!form_->isVisible());
+    QCOMPARE(readFile(iniPath()), QByteArray("[servers]\r\nip=10.0.0.9\r\nport=3310\r\n"));
+    QVERIFY(prompter_.calls.isEmpty());
+}
+
+void TestSetup::boxesTakeDigitsAndDots_data() {
+    QTest::addColumn<bool>("portBox");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("address box drops letters") << false << QStringLiteral("1a9B2.x1") << QStringLiteral("192.1");
+    QTest::newRow("address box drops other signs") << false << QStringLiteral("10 .0-:0/1")
+                                                   << QStringLiteral("10.001");
+    QTest::newRow("port box drops letters") << true << QStringLiteral("33o6e") << QStringLiteral("336");
+    QTest::newRow("port box takes a dot") << true << QStringLiteral("33.06") << QStringLiteral("33.06");
+}
+
+void TestSetup::boxesTakeDigitsAndDots() {
+    QFETCH(bool, portBox);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    open();
+    QLineEdit *edit = portBox ? edit2() : edit1();
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), expected);
+}
+
+// use.ini in a "folder" that is a regular file cannot be written (not even by root): the general error
+// message is shown and the window stays open.
+void TestSetup::saveFailureShowsGeneralError() {
+    const QString notAFolder = dir_->filePath(QStringLiteral("setup"));
+    writeFile(notAFolder, "x");
+    open(notAFolder);
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+
+    const QString path = QDir::toNativeSeparators(notAFolder + QStringLiteral("/use.ini"));
+    QCOMPARE(prompter_.calls, QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                                  QStringLiteral("无法写入文件 ") + path + QStringLiteral("."),
+                                  QStringLiteral("Vexbel系统"), Prompter::Icon::Error)});
+    QVERIFY(form_->isVisible());
+
+    // "默  认" saves the same way and fails the same way.
+    prompter_.calls.clear();
+    QTest::mouseClick(defaultButton(), Qt::LeftButton);
+    QCOMPARE(prompter_.calls.size(), 1);
+    QCOMPARE(prompter_.calls[0].caption, QStringLiteral("Vexbel系统"));
+    QCOMPARE(readFile(notAFolder), QByteArray("x"));
+}
+
+void TestSetup::windowLayout() {
+    open();
+    QCOMPARE(form_->windowTitle(), QStringLiteral("客户端设置"));
+    QCOMPARE(form_->size(), QSize(320, 240));
+    QCOMPARE(form_->minimumSize(), QSize(320, 240));
+    QCOMPARE(form_->maximumSize(), QSize(320, 240));
+    const QRect screen = form_->screen()->availableGeometry();
+    QVERIFY2((form_->frameGeometry().center() - screen.center()).manhattanLength() <= 2,
+             "the window is not centred on the screen");
+
+    // Each label sits level with its box; the boxes start at one x and are equally wide.
+    auto *label2 = child<QLabel>("Label2");
+    auto *label3 = child<QLabel>("Label3");
+    QCOMPARE(label2->text(), QStringLiteral("服务器IP地址："));
+    QCOMPARE(label3->text(), QStringLiteral("服务器端口："));
+    auto centreY = [this](QWidget *w) { return w->mapTo(form_.get(), w->rect().center()).y(); };
+    auto leftX = [this](QWidget *w) { return w->mapTo(form_.get(), QPoint(0, 0)).x(); };
+    QVERIFY(qAbs(centreY(label2) - centreY(edit1())) <= 1);
+    QVERIFY(qAbs(centreY(label3) - centreY(edit2())) <= 1);
+    QCOMPARE(leftX(edit1()), leftX(edit2()));
+    QCOMPARE(edit1()->width(), edit2()->width());
+    QVERIFY(centreY(label1()) < centreY(edit1()));
+    QVERIFY(centreY(edit1()) < centreY(edit2()));
+    // Labels end where their boxes begin.
+    QVERIFY(leftX(label2) + label2->width() <= leftX(edit1()));
+    QVERIFY(label2->fontMetrics().horizontalAdvance(label2->text()) <= label2->width());
+
+    // Bottom bar of 52 pixels with three buttons of equal width, in this order.
+    auto *bar = child<QFrame>("Panel1");
+    QCOMPARE(bar->geometry(), QRect(0, 240 - 52, 320, 52));
+    const QList<QPushButton *> buttons = {saveButton(), closeButton(), defaultButton()};
+    const QStringList texts = {QStringLiteral("保  存"), QStringLiteral("关  闭"), QStringLiteral("默  认")};
+    for (int i = 0; i < buttons.size(); ++i) {
+        QCOMPARE(buttons[i]->text(), texts[i]);
+        QCOMPARE(buttons[i]->parentWidget(), bar);
+        QCOMPARE(buttons[i]->width(), buttons[0]->width());
+        QVERIFY(buttons[i]->geometry().top() >= 0 && buttons[i]->geometry().bottom() < 52);
+        if (i > 0)
+            QVERIFY(buttons[i]->x() > buttons[i - 1]->x() + buttons[i - 1]->width());
+    }
+    // The three columns fill the bar evenly: equal margins left and right.
+    QCOMPARE(buttons[0]->x(), 320 - (buttons[2]->x() + buttons[2]->width()));
+
+    // 12-pixel text in a font that has Chinese, when the machine has one.
+    QCOMPARE(form_->font().pixelSize(), 12);
+    bool anyChineseFont = false;
+    for (const QString &family : QFontDatabase::families(QFontDatabase::SimplifiedChinese))
+        anyChineseFont = anyChineseFont || !family.isEmpty();
+    if (anyChineseFont) {
+        const QString used = QFontInfo(edit1()->font()).family();
+        QVERIFY2(QFontDatabase::writingSystems(used).contains(QFontDatabase::SimplifiedChinese),
+                 qPrintable(used));
+    }
+}
+
+QTEST_MAIN(TestSetup)
+#include "tst_setup.moc"

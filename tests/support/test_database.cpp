@@ -1,0 +1,101 @@
+// Test database fixture over the private server of the test run.
+#include "support/test_database.h"
+
+#include "db/sql_script.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+QString readSourceFile(const QString &relativePath) {
+    QFile file(QDir(QStringLiteral(TOVAN_SOURCE_DIR)).filePath(relativePath));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return QString::fromUtf8(file.readAll());
+}
+
+QString demoWardSql() { return readSourceFile(QStringLiteral("src/db/demo.sql")); }
+
+TestDatabase &TestDatabase::instance() {
+    static TestDatabase database;
+    return database;
+}
+
+TestDatabase::TestDatabase() : dir_(QStringLiteral(TOVAN_TEST_DB_DIR)) {
+    QFile portFile(QDir(dir_).filePath(QStringLiteral("port")));
+    if (!portFile.open(QIODevice::ReadOnly))
+        qFatal("the test database is not running (no %s); run the tests through ctest or scripts/test",
+               qPrintable(portFile.fileName()));
+    port_ = QString::fromLatin1(portFile.readAll()).trimmed().toInt();
+}
+
+QString TestDatabase::socket() const { return QDir(dir_).filePath(QStringLiteral("sock")); }
+
+QString TestDatabase::accountFile() const { return QDir(dir_).filePath(QStringLiteral("tovan.cnf")); }
+
+std::unique_ptr<Connection> TestDatabase::connectAdmin(const QString &database) {
+    auto connection = std::make_unique<Connection>();
+    ConnectionOptions options;
+    options.unixSocket = socket();
+    options.user = QStringLiteral("root");
+    options.database = database;
+    connection->open(options);
+    return connection;
+}
+
+Connection &TestDatabase::admin() {
+    if (!admin_)
+        admin_ = connectAdmin();
+    return *admin_;
+}
+
+void TestDatabase::run(const QString &script) {
+    for (const QString &statement : splitSqlScript(script))
+        admin().executeText(statement);
+}
+
+void TestDatabase::loadSchema() {
+    run(QStringLiteral("DROP DATABASE IF EXISTS xytx; DROP DATABASE IF EXISTS jb;"));
+    run(readSourceFile(QStringLiteral("src/db/schema.sql")));
+    schemaLoaded_ = true;
+}
+
+void TestDatabase::freshWard(const QString &fixtureSql) {
+    if (!schemaLoaded_) {
+        loadSchema();
+    } else {
+        // Emptying the tables is much faster than recreating them and gives the same fresh ward.
+        const QueryResult tables = admin().query(QStringLiteral(
+            "SELECT table_schema, table_name FROM information_schema.tables WHERE table_schema IN ('xytx', 'jb')"));
+        for (const auto &row : tables.rows)
+            admin().executeText(QStringLiteral("TRUNCATE TABLE `%1`.`%2`").arg(row[0].toString(), row[1].toString()));
+        // A test may have changed a table's definition; a missing table means the schema must be reloaded.
+        if (tables.rows.size() < 10)
+            loadSchema();
+    }
+    if (!fixtureSql.isEmpty())
+        run(fixtureSql);
+}
+
+QVariant TestDatabase::scalar(const QString &sql, const QVariantList &params) {
+    const QueryResult result = admin().query(sql, params);
+    if (result.rows.isEmpty() || result.rows[0].isEmpty())
+        return {};
+    return result.rows[0][0];
+}
+
+QString TestDatabase::hexOf(const QString &sql, const QVariantList &params) {
+    return scalar(QStringLiteral("SELECT HEX((%1))").arg(sql), params).toString();
+}
+
+void TestDatabase::writeProgramFolder(const QString &dir) const {
+    QFile ini(QDir(dir).filePath(QStringLiteral("use.ini")));
+    if (!ini.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(ini.fileName()));
+    ini.write(QStringLiteral("[servers]\r\nip=127.0.0.1\r\nport=%1\r\n").arg(port_).toUtf8());
+    ini.close();
+    const QString account = QDir(dir).filePath(QStringLiteral("tovan.cnf"));
+    QFile::remove(account);
+    if (!QFile::copy(accountFile(), account))
+        qFatal("cannot copy the account file into %s", qPrintable(dir));
+}

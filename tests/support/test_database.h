@@ -1,0 +1,51 @@
+// The private MariaDB of the test run: an administrative connection, fresh wards for each test, and
+// program folders (use.ini and account file) that point the program's data module at it.
+#pragma once
+
+#include "db/connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class TestDatabase {
+public:
+    // The server started by the ctest fixture (scripts/db start build/testdb).
+    static TestDatabase &instance();
+
+    int port() const { return port_; }
+    QString socket() const;
+    QString accountFile() const;  // the program account's option file
+
+    // Root connection over the socket, latin1, for preparing and inspecting data.
+    Connection &admin();
+    // A new root connection (for a "second workstation" that changes rows behind the program's back).
+    std::unique_ptr<Connection> connectAdmin(const QString &database = {});
+
+    // Drops and recreates xytx and jb from schema.sql, then runs the fixture script (UTF-8 text, sent as
+    // GBK bytes). The first call per process loads the schema; later calls empty the tables instead.
+    void freshWard(const QString &fixtureSql = {});
+    // Runs every statement of a script on the administrative connection.
+    void run(const QString &script);
+
+    // One value read back from the server (first column of the first row), NULL as invalid QVariant.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // HEX() of a text read back on the latin1 connection: the bytes the server stores.
+    QString hexOf(const QString &sql, const QVariantList &params = {});
+
+    // Writes use.ini ([servers] ip and port) and a copy of the account file into dir.
+    void writeProgramFolder(const QString &dir) const;
+
+private:
+    TestDatabase();
+    void loadSchema();
+
+    QString dir_;
+    int port_ = 0;
+    bool schemaLoaded_ = false;
+    std::unique_ptr<Connection> admin_;
+};
+
+// The demo ward's SQL, for tests that want a full ward.
+QString demoWardSql();
+QString readSourceFile(const QString &relativePath);
