@@ -18,14 +18,10 @@ enum class LineKind { Blank, Comment, Section, Key, Other };
 
 LineKind kindOf(QStringView line) {
     const QStringView t = line.trimmed();
-    if (t.isEmpty())
-        return LineKind::Blank;
-    if (t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
-        return LineKind::Comment;
-    if (t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']')))
-        return LineKind::Section;
-    if (t.contains(QLatin1Char('=')))
-        return LineKind::Key;
+    if (t.isEmpty()) return LineKind::Blank;
+    if (t.startsWith(QLatin1Char(';'))) return LineKind::Comment;
+    if (t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']'))) return LineKind::Section;
+    if (t.contains(QLatin1Char('='))) return LineKind::Key;
     return LineKind::Other;
 }
 
@@ -36,9 +32,13 @@ QStringView sectionName(QStringView line) {
 }
 
 // Name of a key line "name=value" (kind Key).
-QStringView keyName(QStringView line) { return line.left(line.indexOf(QLatin1Char('='))).trimmed(); }
+QStringView keyName(QStringView line) {
+    return line.left(line.indexOf(QLatin1Char('='))).trimmed();
+}
 
-bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(QStringView a, QStringView b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 bool isValidUtf8(QByteArrayView bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -51,8 +51,7 @@ bool isValidUtf8(QByteArrayView bytes) {
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
-        return; // missing or unreadable: an empty file
+    if (!file.open(QIODevice::ReadOnly)) return; // missing or unreadable: an empty file
     const QByteArray bytes = file.readAll();
 
     QString decoded;
@@ -105,19 +104,16 @@ int IniFile::sectionEnd(int sectionLine) const {
 int IniFile::findKey(int sectionLine, const QString &key) const {
     const int end = sectionEnd(sectionLine);
     for (int i = sectionLine + 1; i < end; ++i) {
-        if (kindOf(lines_[i].text) == LineKind::Key && sameName(keyName(lines_[i].text), key))
-            return i;
+        if (kindOf(lines_[i].text) == LineKind::Key && sameName(keyName(lines_[i].text), key)) return i;
     }
     return -1;
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &defaultValue) const {
     const int sectionLine = findSection(section);
-    if (sectionLine < 0)
-        return defaultValue;
+    if (sectionLine < 0) return defaultValue;
     const int keyLine = findKey(sectionLine, key);
-    if (keyLine < 0)
-        return defaultValue;
+    if (keyLine < 0) return defaultValue;
     const QString &text = lines_[keyLine].text;
     return text.mid(text.indexOf(QLatin1Char('=')) + 1).trimmed();
 }
@@ -129,8 +125,7 @@ bool IniFile::contains(const QString &section, const QString &key) const {
 
 QString IniFile::newLineEnd() const {
     for (const Line &line : lines_) {
-        if (!line.end.isEmpty())
-            return line.end;
+        if (!line.end.isEmpty()) return line.end;
     }
     return QStringLiteral("\r\n");
 }
@@ -148,8 +143,8 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
             // Keep the name as written and the spaces around "=".
             QString &text = lines_[keyLine].text;
             qsizetype valueStart = text.indexOf(QLatin1Char('=')) + 1;
-            while (valueStart < text.size() && (text[valueStart] == QLatin1Char(' ') ||
-                                                text[valueStart] == QLatin1Char('\t')))
+            while (valueStart < text.size() &&
+                   (text[valueStart] == QLatin1Char(' ') || text[valueStart] == QLatin1Char('\t')))
                 ++valueStart;
             text = text.left(valueStart) + single;
             return;
@@ -159,8 +154,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     const QString end = newLineEnd();
     // The line before an insertion gets a line end if it was the file's last line without one.
     auto closeLine = [&](int index) {
-        if (index >= 0 && lines_[index].end.isEmpty())
-            lines_[index].end = end;
+        if (index >= 0 && lines_[index].end.isEmpty()) lines_[index].end = end;
     };
     const Line keyLine{key + QLatin1Char('=') + single, end};
 

@@ -8,7 +8,7 @@
 // One INI file, read completely when the object is made and written back by save().
 //
 // Reading never fails: a missing, unreadable or broken file reads as empty, and lines that are neither
-// a section header, a key line ("key=value"), a comment (";" or "#") nor blank are kept but ignored.
+// a section header, a key line ("key=value"), a comment (";") nor blank are kept but ignored.
 // Section and key names compare case-insensitively, as on Windows; the first section and the first key
 // of a name count. Keys before the first section belong to no section and are never found.
 //
@@ -45,7 +45,7 @@ private:
         QString end; // "\r\n", "\n", "\r", or empty for a last line without a line end
     };
 
-    int findSection(const QString &section) const;        // index of the header line, -1 when missing
+    int findSection(const QString &section) const;          // index of the header line, -1 when missing
     int findKey(int sectionLine, const QString &key) const; // index of the key line, -1 when missing
     int sectionEnd(int sectionLine) const;                  // index after the section's last line
     QString newLineEnd() const;

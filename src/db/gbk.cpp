@@ -35,14 +35,17 @@ const ReverseTable &reverseTable() {
     return table;
 }
 
-bool isLead(unsigned char b) { return b >= leadFirst && b < leadFirst + leadCount; }
-bool isTrail(unsigned char b) { return b >= trailFirst && b < trailFirst + trailCount && b != 0x7F; }
+bool isLead(unsigned char b) {
+    return b >= leadFirst && b < leadFirst + leadCount;
+}
+bool isTrail(unsigned char b) {
+    return b >= trailFirst && b < trailFirst + trailCount && b != 0x7F;
+}
 
 } // namespace
 
 QByteArray encode(QStringView text) {
-    if (text.isEmpty())
-        return {};
+    if (text.isEmpty()) return {};
     const auto &codes = reverseTable().codes;
     // Every character gives at most two bytes; the array is cut to size at the end.
     QByteArray out(text.size() * 2, Qt::Uninitialized);
@@ -75,8 +78,7 @@ QByteArray encode(QStringView text) {
 }
 
 QString decode(QByteArrayView bytes) {
-    if (bytes.isEmpty())
-        return {};
+    if (bytes.isEmpty()) return {};
     // Every byte gives at most one character.
     QString out(bytes.size(), Qt::Uninitialized);
     QChar *p = out.data();
@@ -97,8 +99,7 @@ QString decode(QByteArrayView bytes) {
                 ++b;
             } else {
                 *p++ = QLatin1Char(replacement);
-                if (*b >= 0x80)
-                    ++b; // a well-formed unassigned pair is one unknown character
+                if (*b >= 0x80) ++b; // a well-formed unassigned pair is one unknown character
             }
         }
     }
@@ -106,6 +107,8 @@ QString decode(QByteArrayView bytes) {
     return out;
 }
 
-bool canEncode(QChar c) { return c.unicode() < 0x80 || reverseTable().codes[c.unicode()] != 0; }
+bool canEncode(QChar c) {
+    return c.unicode() < 0x80 || reverseTable().codes[c.unicode()] != 0;
+}
 
 } // namespace gbk

@@ -6,7 +6,7 @@ namespace gbk::detail {
 
 // Lead bytes 0x81..0xFE, trail bytes 0x40..0xFE.
 inline constexpr int leadFirst = 0x81;
-inline constexpr int leadCount = 0xFE - 0x81 + 1;  // 126
+inline constexpr int leadCount = 0xFE - 0x81 + 1; // 126
 inline constexpr int trailFirst = 0x40;
 inline constexpr int trailCount = 0xFE - 0x40 + 1; // 191
 

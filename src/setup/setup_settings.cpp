@@ -15,7 +15,9 @@ const QString portKey = QStringLiteral("port");
 
 SetupSettings::SetupSettings(QString folder) : folder_(std::move(folder)) {}
 
-QString SetupSettings::iniPath() const { return QDir(folder_).filePath(QStringLiteral("use.ini")); }
+QString SetupSettings::iniPath() const {
+    return QDir(folder_).filePath(QStringLiteral("use.ini"));
+}
 
 QString SetupSettings::serverIp(const QString &localAddress) const {
     return IniFile(iniPath()).value(section, ipKey, localAddress);

@@ -42,3 +42,11 @@ void SingleInstanceLock::release() {
         fd_ = -1;
     }
 }
+
+bool enterSingleInstance(SingleInstanceLock &lock, Prompter &prompter) {
+    if (lock.tryLock())
+        return true;
+    prompter.tell(QStringLiteral("Vexbel系统正在运行。\r\r不能重复运行！"), QStringLiteral("系统信息"),
+                  Prompter::Icon::Warning);
+    return false;
+}

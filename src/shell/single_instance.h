@@ -3,6 +3,8 @@
 // blocks the next start.
 #pragma once
 
+#include "common/prompter.h"
+
 #include <QString>
 
 class SingleInstanceLock {
@@ -23,3 +25,7 @@ private:
     QString path_;
     int fd_ = -1;
 };
+
+// The start's guard: takes lock, or tells "Vexbel系统正在运行。\r\r不能重复运行！" and returns false when
+// the program already runs.
+bool enterSingleInstance(SingleInstanceLock &lock, Prompter &prompter);

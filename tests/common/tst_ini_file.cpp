@@ -18,12 +18,13 @@ void writeFile(const QString &path, const QByteArray &bytes) {
 
 QByteArray readFile(const QString &path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
     return file.readAll();
 }
 
-QByteArray utf8(const char8_t *text) { return QByteArray(reinterpret_cast<const char *>(text)); }
+QByteArray utf8(const char8_t *text) {
+    return QByteArray(reinterpret_cast<const char *>(text));
+}
 
 } // namespace
 
@@ -82,7 +83,8 @@ void TestIniFile::gbkFileKeepsItsBytes() {
                                          "[其他]\r\n"
                                          "x=1\r\n");
     QCOMPARE(readFile(path()), gbk::encode(after));
-    QCOMPARE(IniFile(path()).value(QStringLiteral("当前用户"), QStringLiteral("djyhm")), QStringLiteral("张三"));
+    QCOMPARE(IniFile(path()).value(QStringLiteral("当前用户"), QStringLiteral("djyhm")),
+             QStringLiteral("张三"));
 }
 
 void TestIniFile::utf8WithBomKeepsBom() {
@@ -117,30 +119,67 @@ void TestIniFile::lookups_data() {
     QTest::addColumn<QString>("expected"); // "DEF" is the default, given for a missing key
 
     const QByteArray servers = "[servers]\r\nip=10.0.0.5\r\nport=3307\r\n";
-    QTest::newRow("plain") << servers << "servers" << "ip" << "10.0.0.5";
-    QTest::newRow("section name in other case") << servers << "SERVERS" << "ip" << "10.0.0.5";
-    QTest::newRow("key name in other case") << servers << "servers" << "PORT" << "3307";
-    QTest::newRow("missing key") << servers << "servers" << "user" << "DEF";
-    QTest::newRow("missing section") << servers << "other" << "ip" << "DEF";
-    QTest::newRow("key of another section") << QByteArray("[a]\nk=1\n[b]\nm=2\n") << "a" << "m" << "DEF";
+    QTest::newRow("plain") << servers << "servers"
+                           << "ip"
+                           << "10.0.0.5";
+    QTest::newRow("section name in other case") << servers << "SERVERS"
+                                                << "ip"
+                                                << "10.0.0.5";
+    QTest::newRow("key name in other case") << servers << "servers"
+                                            << "PORT"
+                                            << "3307";
+    QTest::newRow("missing key") << servers << "servers"
+                                 << "user"
+                                 << "DEF";
+    QTest::newRow("missing section") << servers << "other"
+                                     << "ip"
+                                     << "DEF";
+    QTest::newRow("key of another section") << QByteArray("[a]\nk=1\n[b]\nm=2\n") << "a"
+                                            << "m"
+                                            << "DEF";
     QTest::newRow("spaces around name and value")
-        << QByteArray("  [ servers ]  \n  ip \t=  10.0.0.6 \t\n") << "servers" << "ip" << "10.0.0.6";
-    QTest::newRow("empty value is a value") << QByteArray("[servers]\nip=\n") << "servers" << "ip" << "";
-    QTest::newRow("value containing =") << QByteArray("[s]\nk=a=b\n") << "s" << "k" << "a=b";
-    QTest::newRow("first of two keys") << QByteArray("[s]\nk=1\nk=2\n") << "s" << "k" << "1";
-    QTest::newRow("first of two sections") << QByteArray("[s]\nk=1\n[S]\nk=2\nm=3\n") << "s" << "m"
+        << QByteArray("  [ servers ]  \n  ip \t=  10.0.0.6 \t\n") << "servers"
+        << "ip"
+        << "10.0.0.6";
+    QTest::newRow("empty value is a value") << QByteArray("[servers]\nip=\n") << "servers"
+                                            << "ip"
+                                            << "";
+    QTest::newRow("value containing =") << QByteArray("[s]\nk=a=b\n") << "s"
+                                        << "k"
+                                        << "a=b";
+    QTest::newRow("first of two keys") << QByteArray("[s]\nk=1\nk=2\n") << "s"
+                                       << "k"
+                                       << "1";
+    QTest::newRow("first of two sections") << QByteArray("[s]\nk=1\n[S]\nk=2\nm=3\n") << "s"
+                                           << "m"
                                            << "DEF";
-    QTest::newRow("commented key") << QByteArray("[s]\n;k=1\n# k=2\n") << "s" << "k" << "DEF";
-    QTest::newRow("key before any section") << QByteArray("k=1\n[s]\n") << "s" << "k" << "DEF";
+    QTest::newRow("commented key") << QByteArray("[s]\n;k=1\n ; k=2\n") << "s"
+                                   << "k"
+                                   << "DEF";
+    QTest::newRow("key before any section") << QByteArray("k=1\n[s]\n") << "s"
+                                            << "k"
+                                            << "DEF";
     QTest::newRow("broken lines around a key")
-        << QByteArray("[s\ngarbage\n[s]\nno equals sign\n=nameless\nk=1\n") << "s" << "k" << "1";
-    QTest::newRow("unclosed header is no section") << QByteArray("[s\nk=1\n") << "s" << "k" << "DEF";
-    QTest::newRow("old Mac line ends") << QByteArray("[s]\rk=1\r") << "s" << "k" << "1";
-    QTest::newRow("last line without line end") << QByteArray("[s]\nk=1") << "s" << "k" << "1";
-    QTest::newRow("bytes neither UTF-8 nor GBK") << QByteArray("[s]\n\xFF\xFE\x80\x81\nk=1\n") << "s" << "k"
+        << QByteArray("[s\ngarbage\n[s]\nno equals sign\n=nameless\nk=1\n") << "s"
+        << "k"
+        << "1";
+    QTest::newRow("unclosed header is no section") << QByteArray("[s\nk=1\n") << "s"
+                                                   << "k"
+                                                   << "DEF";
+    QTest::newRow("old Mac line ends") << QByteArray("[s]\rk=1\r") << "s"
+                                       << "k"
+                                       << "1";
+    QTest::newRow("last line without line end") << QByteArray("[s]\nk=1") << "s"
+                                                << "k"
+                                                << "1";
+    QTest::newRow("bytes neither UTF-8 nor GBK") << QByteArray("[s]\n\xFF\xFE\x80\x81\nk=1\n") << "s"
+                                                 << "k"
                                                  << "1";
-    QTest::newRow("NUL bytes") << QByteArray("[s]\nk=1\0\0\n", 10) << "s" << "k" << QString(QStringLiteral("1") + QChar(0) + QChar(0));
-    QTest::newRow("empty file") << QByteArray() << "s" << "k" << "DEF";
+    QTest::newRow("NUL bytes") << QByteArray("[s]\nk=1\0\0\n", 10) << "s"
+                               << "k" << QString(QStringLiteral("1") + QChar(0) + QChar(0));
+    QTest::newRow("empty file") << QByteArray() << "s"
+                                << "k"
+                                << "DEF";
 }
 
 void TestIniFile::lookups() {
@@ -160,30 +199,40 @@ void TestIniFile::edits_data() {
     QTest::addColumn<QByteArray>("after");
 
     QTest::newRow("existing key keeps its spelling and spaces")
-        << QByteArray("[Servers]\r\n  IP = 1.1.1.1\r\n") << "servers" << "ip" << "2.2.2.2"
-        << QByteArray("[Servers]\r\n  IP = 2.2.2.2\r\n");
+        << QByteArray("[Servers]\r\n  IP = 1.1.1.1\r\n") << "servers"
+        << "ip"
+        << "2.2.2.2" << QByteArray("[Servers]\r\n  IP = 2.2.2.2\r\n");
     QTest::newRow("new key after the section's last entry, before its blank lines")
-        << QByteArray("[a]\r\nk=1\r\n\r\n[b]\r\nm=2\r\n") << "a" << "n" << "3"
-        << QByteArray("[a]\r\nk=1\r\nn=3\r\n\r\n[b]\r\nm=2\r\n");
-    QTest::newRow("new key in the last section")
-        << QByteArray("[a]\nk=1\n[b]\nm=2\n") << "b" << "n" << "3" << QByteArray("[a]\nk=1\n[b]\nm=2\nn=3\n");
+        << QByteArray("[a]\r\nk=1\r\n\r\n[b]\r\nm=2\r\n") << "a"
+        << "n"
+        << "3" << QByteArray("[a]\r\nk=1\r\nn=3\r\n\r\n[b]\r\nm=2\r\n");
+    QTest::newRow("new key in the last section") << QByteArray("[a]\nk=1\n[b]\nm=2\n") << "b"
+                                                 << "n"
+                                                 << "3" << QByteArray("[a]\nk=1\n[b]\nm=2\nn=3\n");
     QTest::newRow("new section uses the file's line ends")
-        << QByteArray("; note\n[a]\nk=1\n") << "servers" << "ip" << "1.2.3.4"
-        << QByteArray("; note\n[a]\nk=1\n\n[servers]\nip=1.2.3.4\n");
-    QTest::newRow("last line without line end")
-        << QByteArray("[a]\nk=1\ngarbage") << "a" << "n" << "2" << QByteArray("[a]\nk=1\ngarbage\nn=2\n");
-    QTest::newRow("changed last line keeps having no line end")
-        << QByteArray("[a]\r\nk=1") << "a" << "k" << "2" << QByteArray("[a]\r\nk=2");
-    QTest::newRow("mixed line ends are kept")
-        << QByteArray("[a]\r\nk=1\nm=2\r\n;c\r") << "a" << "m" << "5" << QByteArray("[a]\r\nk=1\nm=5\r\n;c\r");
+        << QByteArray("; note\n[a]\nk=1\n") << "servers"
+        << "ip"
+        << "1.2.3.4" << QByteArray("; note\n[a]\nk=1\n\n[servers]\nip=1.2.3.4\n");
+    QTest::newRow("last line without line end") << QByteArray("[a]\nk=1\ngarbage") << "a"
+                                                << "n"
+                                                << "2" << QByteArray("[a]\nk=1\ngarbage\nn=2\n");
+    QTest::newRow("changed last line keeps having no line end") << QByteArray("[a]\r\nk=1") << "a"
+                                                                << "k"
+                                                                << "2" << QByteArray("[a]\r\nk=2");
+    QTest::newRow("mixed line ends are kept") << QByteArray("[a]\r\nk=1\nm=2\r\n;c\r") << "a"
+                                              << "m"
+                                              << "5" << QByteArray("[a]\r\nk=1\nm=5\r\n;c\r");
     QTest::newRow("comments, broken lines and the other sections stay")
-        << QByteArray("x=0\n[a]\n;c\n[broken\nk=1\n\n[b]\nk=1\n") << "B" << "K" << "9"
-        << QByteArray("x=0\n[a]\n;c\n[broken\nk=1\n\n[b]\nk=9\n");
+        << QByteArray("x=0\n[a]\n;c\n[broken\nk=1\n\n[b]\nk=1\n") << "B"
+        << "K"
+        << "9" << QByteArray("x=0\n[a]\n;c\n[broken\nk=1\n\n[b]\nk=9\n");
     QTest::newRow("line breaks in a value cannot add lines")
-        << QByteArray("[a]\nk=1\n") << "a" << "k" << "2\r\n[b]\nm=3"
-        << QByteArray("[a]\nk=2 [b] m=3\n");
-    QTest::newRow("empty section gets the key")
-        << QByteArray("[a]\n\n[b]\n") << "a" << "k" << "1" << QByteArray("[a]\nk=1\n\n[b]\n");
+        << QByteArray("[a]\nk=1\n") << "a"
+        << "k"
+        << "2\r\n[b]\nm=3" << QByteArray("[a]\nk=2 [b] m=3\n");
+    QTest::newRow("empty section gets the key") << QByteArray("[a]\n\n[b]\n") << "a"
+                                                << "k"
+                                                << "1" << QByteArray("[a]\nk=1\n\n[b]\n");
 }
 
 void TestIniFile::edits() {

@@ -49,7 +49,9 @@ void TestKeyFilter::init() {
     address_->setFocus();
 }
 
-void TestKeyFilter::cleanup() { window_.reset(); }
+void TestKeyFilter::cleanup() {
+    window_.reset();
+}
 
 void TestKeyFilter::accepts_data() {
     QTest::addColumn<QString>("allowed"); // empty: the address preset, "phone": the phone preset
@@ -87,7 +89,7 @@ void TestKeyFilter::accepts() {
     QFETCH(QChar, c);
     QFETCH(bool, expected);
     QObject owner;
-    KeyFilter *filter = allowed.isEmpty() ? KeyFilter::addressKeys(&owner)
+    KeyFilter *filter = allowed.isEmpty()                    ? KeyFilter::addressKeys(&owner)
                         : allowed == QStringLiteral("phone") ? KeyFilter::phoneKeys(&owner)
                                                              : new KeyFilter(allowed, &owner);
     QCOMPARE(filter->accepts(c), expected);
@@ -99,8 +101,8 @@ void TestKeyFilter::typing_data() {
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("address") << false << QStringLiteral("192.168.0.1") << QStringLiteral("192.168.0.1");
-    QTest::newRow("address drops letters and signs") << false << QStringLiteral("a1b2.C3 -x:4")
-                                                     << QStringLiteral("12.34");
+    QTest::newRow("address drops letters and signs")
+        << false << QStringLiteral("a1b2.C3 -x:4") << QStringLiteral("12.34");
     QTest::newRow("phone drops the dot") << true << QStringLiteral("0571-8.8a") << QStringLiteral("057188");
 }
 

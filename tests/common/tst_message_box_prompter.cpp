@@ -1,9 +1,9 @@
 // Tests of MessageBoxPrompter: the boxes it shows (text, caption, icon, buttons) and the answers of ask.
 #include "common/gui/message_box_prompter.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -24,8 +24,7 @@ struct Seen {
 
 QMessageBox *openBox() {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(widget); box != nullptr && box->isVisible())
-            return box;
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box != nullptr && box->isVisible()) return box;
     }
     return nullptr;
 }
@@ -36,8 +35,7 @@ void closeNextBox(Seen &seen, QMessageBox::StandardButton press) {
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, qApp, [&seen, press, poll] {
         QMessageBox *box = openBox();
-        if (box == nullptr)
-            return;
+        if (box == nullptr) return;
         poll->deleteLater();
         poll->stop();
         seen.found = true;
@@ -45,8 +43,8 @@ void closeNextBox(Seen &seen, QMessageBox::StandardButton press) {
         seen.caption = box->windowTitle();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
-        seen.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton())
-                                                  : QMessageBox::NoButton;
+        seen.defaultButton =
+            box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
         seen.parent = box->parentWidget();
         if (press == QMessageBox::Escape)
             QTest::keyClick(box, Qt::Key_Escape);

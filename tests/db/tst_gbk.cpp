@@ -36,8 +36,9 @@ void TestGbk::knownCodes_data() {
     QTest::newRow("ASCII with Chinese") << QStringLiteral("12床") << QByteArray("12\xB4\xB2");
     QTest::newRow("ASCII controls and NUL")
         << QString(QStringLiteral("a\r\n\tb") + QChar(0) + QChar(0x7F)) << QByteArray("a\r\n\tb\0\x7F", 7);
-    QTest::newRow("euro is one byte") << QStringLiteral("€5") << QByteArray("\x80"
-                                                                            "5");
+    QTest::newRow("euro is one byte") << QStringLiteral("€5")
+                                      << QByteArray("\x80"
+                                                    "5");
     QTest::newRow("first extension code 0x8140") << QStringLiteral("丂") << QByteArray("\x81\x40");
     QTest::newRow("trail byte 0x80 is no euro") << QStringLiteral("諃") << QByteArray("\xD5\x80");
     QTest::newRow("middle dot") << QStringLiteral("·") << QByteArray("\xA1\xA4");
@@ -64,10 +65,10 @@ void TestGbk::unencodable_data() {
     QTest::newRow("sharp s") << QStringLiteral("ß") << QByteArray("?");
     QTest::newRow("private use") << QString(QChar(0xE000)) << QByteArray("?");
     QTest::newRow("lone high surrogate") << QString(QChar(0xD83D) + QStringLiteral("A")) << QByteArray("?A");
-    QTest::newRow("high surrogate at the end") << QString(QStringLiteral("A") + QChar(0xD83D))
-                                               << QByteArray("A?");
-    QTest::newRow("lone low surrogate") << QString(QChar(0xDE00) + QStringLiteral("床"))
-                                        << QByteArray("?\xB4\xB2");
+    QTest::newRow("high surrogate at the end")
+        << QString(QStringLiteral("A") + QChar(0xD83D)) << QByteArray("A?");
+    QTest::newRow("lone low surrogate")
+        << QString(QChar(0xDE00) + QStringLiteral("床")) << QByteArray("?\xB4\xB2");
 }
 
 void TestGbk::unencodable() {
@@ -85,18 +86,19 @@ void TestGbk::malformed_data() {
     QTest::newRow("ASCII below the trail range is kept") << QByteArray("\xD5"
                                                                        "0")
                                                          << QStringLiteral("?0");
-    QTest::newRow("0x7F is no trail byte") << QByteArray("\xD5\x7F") << QString(QStringLiteral("?") + QChar(0x7F));
+    QTest::newRow("0x7F is no trail byte")
+        << QByteArray("\xD5\x7F") << QString(QStringLiteral("?") + QChar(0x7F));
     QTest::newRow("0xFF is no trail byte") << QByteArray("\xD5\xFF") << QStringLiteral("??");
     QTest::newRow("0xFF is no lead byte") << QByteArray("\xFF\xD5\xC5") << QStringLiteral("?张");
     QTest::newRow("unassigned pair with trail 0x80") << QByteArray("\xA1\x80"
                                                                    "A")
                                                      << QStringLiteral("?A");
-    QTest::newRow("unassigned pair is one character") << QByteArray("\xD7\xFA\xD5\xC5")
-                                                      << QStringLiteral("?张");
+    QTest::newRow("unassigned pair is one character")
+        << QByteArray("\xD7\xFA\xD5\xC5") << QStringLiteral("?张");
     QTest::newRow("unassigned pair at the top") << QByteArray("\xFE\xFE") << QStringLiteral("?");
     QTest::newRow("unassigned pair keeps its ASCII byte") << QByteArray("\xA1@x") << QStringLiteral("?@x");
-    QTest::newRow("lead byte before a valid pair") << QByteArray("\xD5\x0A\xD5\xC5")
-                                                   << QStringLiteral("?\n张");
+    QTest::newRow("lead byte before a valid pair")
+        << QByteArray("\xD5\x0A\xD5\xC5") << QStringLiteral("?\n张");
 }
 
 void TestGbk::malformed() {
@@ -149,16 +151,15 @@ void TestGbk::everyBmpCharacter() {
 // The committed table is exactly what tools/gen_gbk_table.py writes.
 void TestGbk::tableMatchesGenerator() {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        QSKIP("python3 is not installed");
+    if (python.isEmpty()) QSKIP("python3 is not installed");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString generated = dir.filePath(QStringLiteral("gbk_table.cpp"));
     const QString source = QStringLiteral(TOVAN_SOURCE_DIR);
 
     QProcess process;
-    process.start(python, {source + QStringLiteral("/tools/gen_gbk_table.py"), QStringLiteral("--output"),
-                           generated});
+    process.start(
+        python, {source + QStringLiteral("/tools/gen_gbk_table.py"), QStringLiteral("--output"), generated});
     QVERIFY(process.waitForFinished(60000));
     QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
              process.readAllStandardError().constData());

@@ -2,8 +2,8 @@
 // use.ini, the typing filter of both boxes, a failed save, and its layout.
 #include "common/ini_file.h"
 #include "common/local_address.h"
-#include "support/scripted_prompter.h"
 #include "setup/gui/Unit1.h"
+#include "support/scripted_prompter.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,8 +28,7 @@ void writeFile(const QString &path, const QByteArray &bytes) {
 
 QByteArray readFile(const QString &path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
     return file.readAll();
 }
 
@@ -57,8 +56,7 @@ private:
     QString iniPath() const { return dir_->filePath(QStringLiteral("use.ini")); }
     template <typename T> T *child(const char *name) const {
         T *widget = form_->findChild<T *>(QString::fromLatin1(name));
-        if (widget == nullptr)
-            qFatal("no child %s", name);
+        if (widget == nullptr) qFatal("no child %s", name);
         return widget;
     }
     QLabel *label1() const { return child<QLabel>("Label1"); }
@@ -152,9 +150,10 @@ void TestSetup::boxesTakeDigitsAndDots_data() {
     QTest::addColumn<bool>("portBox");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("address box drops letters") << false << QStringLiteral("1a9B2.x1") << QStringLiteral("192.1");
-    QTest::newRow("address box drops other signs") << false << QStringLiteral("10 .0-:0/1")
-                                                   << QStringLiteral("10.001");
+    QTest::newRow("address box drops letters")
+        << false << QStringLiteral("1a9B2.x1") << QStringLiteral("192.1");
+    QTest::newRow("address box drops other signs")
+        << false << QStringLiteral("10 .0-:0/1") << QStringLiteral("10.001");
     QTest::newRow("port box drops letters") << true << QStringLiteral("33o6e") << QStringLiteral("336");
     QTest::newRow("port box takes a dot") << true << QStringLiteral("33.06") << QStringLiteral("33.06");
 }
@@ -229,8 +228,7 @@ void TestSetup::windowLayout() {
         QCOMPARE(buttons[i]->parentWidget(), bar);
         QCOMPARE(buttons[i]->width(), buttons[0]->width());
         QVERIFY(buttons[i]->geometry().top() >= 0 && buttons[i]->geometry().bottom() < 52);
-        if (i > 0)
-            QVERIFY(buttons[i]->x() > buttons[i - 1]->x() + buttons[i - 1]->width());
+        if (i > 0) QVERIFY(buttons[i]->x() > buttons[i - 1]->x() + buttons[i - 1]->width());
     }
     // The three columns fill the bar evenly: equal margins left and right.
     QCOMPARE(buttons[0]->x(), 320 - (buttons[2]->x() + buttons[2]->width()));

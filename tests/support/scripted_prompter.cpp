@@ -29,7 +29,8 @@ bool ScriptedPrompter::ask(const QString &text, const QString &caption, Icon ico
     calls.append(asked(text, caption, icon));
     if (answers.isEmpty()) {
         ++unansweredAsks;
-        const QByteArray message = "ScriptedPrompter: no answer queued for " + describe(calls.last()).toUtf8();
+        const QByteArray message =
+            "ScriptedPrompter: no answer queued for " + describe(calls.last()).toUtf8();
         QTest::qFail(message.constData(), __FILE__, __LINE__);
         return false;
     }
@@ -44,4 +45,6 @@ QString describe(const ScriptedPrompter::Call &call) {
              visible(call.text), visible(call.caption), iconName(call.icon));
 }
 
-char *toString(const ScriptedPrompter::Call &call) { return qstrdup(describe(call).toUtf8().constData()); }
+char *toString(const ScriptedPrompter::Call &call) {
+    return qstrdup(describe(call).toUtf8().constData());
+}

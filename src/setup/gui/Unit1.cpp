@@ -35,8 +35,8 @@ QPushButton *makeButton(const QString &name, const QString &text, QWidget *paren
 } // namespace
 
 TForm1::TForm1(QString iniFolder, Prompter *prompter, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       settings_(std::move(iniFolder)) {
     if (prompter == nullptr) {
         ownPrompter_ = std::make_unique<MessageBoxPrompter>(this);
@@ -118,8 +118,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
+    if (event->spontaneous()) return;
     if (!centred_) {
         // Centred on the desktop, frame included, once the platform knows the frame.
         centred_ = true;
@@ -143,7 +142,9 @@ void TForm1::Button5Click() {
     guarded(*prompter_, [this] { settings_.save(Edit1->text(), Edit2->text()); });
 }
 
-void TForm1::Button1Click() { close(); }
+void TForm1::Button1Click() {
+    close();
+}
 
 void TForm1::Button2Click() {
     Edit1->setText(localIpv4Address());

@@ -14,11 +14,8 @@ int main(int argc, char *argv[]) {
     MessageBoxPrompter prompter;
 
     SingleInstanceLock lock(title);
-    if (!lock.tryLock()) {
-        prompter.tell(QStringLiteral("Vexbel系统正在运行。\r\r不能重复运行！"), QStringLiteral("系统信息"),
-                      Prompter::Icon::Warning);
+    if (!enterSingleInstance(lock, prompter))
         return 0;
-    }
 
     Tdata1 data1(QCoreApplication::applicationDirPath());
     data1.DSServerModuleCreate();

@@ -1,0 +1,228 @@
+// The start-up: the single-instance lock, the main window's creation step (update check, formats,
+// users, hospital name, login) and how it ends when the server cannot be reached.
+#include "common/date_formats.h"
+#include "db/data.h"
+#include "shell/gui/hs.h"
+#include "shell/single_instance.h"
+#include "shell/startup.h"
+#include "shell/ward_context.h"
+#include "support/scripted_prompter.h"
+#include "support/test_database.h"
+#include "support/ward_fixtures.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+using Icon = Prompter::Icon;
+
+namespace {
+
+const QString updateQuestion = QStringLiteral("\r发现新版本。\r\r是否退出本系统进行升级！");
+const QString connectionFailed = QStringLiteral("连接服务器失败！\r\r请重新设置后运行！！");
+
+// Plays the login: records that it ran and what user list it saw, and logs in or gives up.
+class ScriptedLogin : public LoginRunner {
+public:
+    ScriptedLogin(Tdata1 &data, bool succeed) : data_(data), succeed_(succeed) {}
+    bool runLogin() override {
+        ran = true;
+        for (data_.yhm.first(); !data_.yhm.eof(); data_.yhm.next())
+            names << data_.yhm.text(QStringLiteral("xm"));
+        if (succeed_)
+            WardContext::userName = QStringLiteral("孔琴");
+        return succeed_;
+    }
+    bool ran = false;
+    QStringList names;
+
+private:
+    Tdata1 &data_;
+    bool succeed_;
+};
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+    TestDatabase &db = TestDatabase::instance();
+    ScriptedPrompter prompter;
+
+    void writeFakeUpdateProgram(const QString &dir) {
+        QFile script(Startup::updateProgramPath(dir));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/update-args\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+private slots:
+    void init() {
+        prompter.clear();
+        WardContext::clear();
+    }
+
+    void formatsFollowTheRegionUntilFixed() {
+        // Before the creation step nothing is fixed; afterwards dates and times have one form.
+        QVERIFY(!dateformats::installed());
+        db.freshWard(loginWardSql());
+        QTemporaryDir dir;
+        db.writeProgramFolder(dir.path());
+        Tdata1 data(dir.path());
+        data.DSServerModuleCreate();
+        ScriptedLogin login(data, true);
+        Startup startup(data, prompter, login);
+        startup.FormCreate();
+        QVERIFY(startup.startupOk());
+        QVERIFY(dateformats::installed());
+        QCOMPARE(dateformats::formatDate(QDate(2026, 3, 7)), QStringLiteral("2026-03-07"));
+        QCOMPARE(dateformats::formatTime(QTime(7, 5, 9)), QStringLiteral("07:05:09"));
+        QCOMPARE(dateformats::formatTime(QTime(23, 0, 0)), QStringLiteral("23:00:00"));
+        QCOMPARE(dateformats::formatDateTime(QDateTime(QDate(2026, 12, 31), QTime(16, 4, 5))),
+                 QStringLiteral("2026-12-31 16:04:05"));
+        QCOMPARE(dateformats::parseDate(QStringLiteral("2026-02-28")), QDate(2026, 2, 28));
+        // Users of every department, by name, for the login; the hospital name for the status bar.
+        QCOMPARE(login.names.first(), QStringLiteral("安一"));
+        QCOMPARE(login.names.size(), 7);
+        QCOMPARE(WardContext::unitName, QStringLiteral("测试医院"));
+        QVERIFY(prompter.calls.isEmpty());
+    }
+
+    void updateCheck_data() {
+        QTest::addColumn<int>("release");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("loginRan");
+        QTest::addColumn<bool>("updateStarted");
+        QTest::newRow("this release asks nothing") << 2200 << QList<bool>{} << false << true << false;
+        QTest::newRow("older announcement asks nothing") << 2100 << QList<bool>{} << false << true << false;
+        QTest::newRow("newer release, No continues") << 2201 << QList<bool>{false} << true << true << false;
+        QTest::newRow("newer release, Yes leaves for the update") << 2201 << QList<bool>{true} << true << false << true;
+    }
+    void updateCheck() {
+        QFETCH(int, release);
+        QFETCH(QList<bool>, answers);
+        QFETCH(bool, asked);
+        QFETCH(bool, loginRan);
+        QFETCH(bool, updateStarted);
+        db.freshWard(loginWardSql(release));
+        QTemporaryDir dir;
+        db.writeProgramFolder(dir.path());
+        writeFakeUpdateProgram(dir.path());
+        Tdata1 data(dir.path());
+        data.DSServerModuleCreate();
+        ScriptedLogin login(data, true);
+        prompter.answers = answers;
+        TmainForm mainForm(data, prompter, login);
+        mainForm.FormCreate();
+        QCOMPARE(login.ran, loginRan);
+        QCOMPARE(mainForm.startup().updateRequested(), updateStarted);
+        QList<ScriptedPrompter::Call> expected;
+        if (asked)
+            expected << ScriptedPrompter::asked(updateQuestion, QStringLiteral("请选择"), Icon::Question);
+        QCOMPARE(prompter.calls, expected);
+
+        mainForm.show();
+        if (updateStarted) {
+            // The window closes by itself, without the exit question, and the update program runs.
+            QTRY_VERIFY(!mainForm.isVisible());
+            QCOMPARE(prompter.calls, expected);
+            const QString argsFile = QDir(dir.path()).filePath(QStringLiteral("update-args"));
+            const auto writtenArgs = [&argsFile] {
+                QFile args(argsFile);
+                return args.open(QIODevice::ReadOnly) ? args.readAll().trimmed() : QByteArray();
+            };
+            QTRY_COMPARE(writtenArgs(), QByteArray("wj_cwdj tovan jb"));
+        } else {
+            QVERIFY(mainForm.isVisible());
+            QCOMPARE(mainForm.windowTitle(), QStringLiteral("孔琴的Vexbel系统"));
+            QVERIFY(!QFile::exists(QDir(dir.path()).filePath(QStringLiteral("update-args"))));
+            // Leaving asks the exit question; No keeps the window.
+            prompter.answer(false);
+            mainForm.close();
+            QVERIFY(mainForm.isVisible());
+            QCOMPARE(prompter.calls.last(), ScriptedPrompter::asked(QStringLiteral("决定退出Vexbel系统吗？"),
+                                                                    QStringLiteral("提  示"), Icon::Question));
+        }
+    }
+
+    void unreachableServerShowsOneMessage_data() {
+        QTest::addColumn<QString>("useIni");
+        QTest::newRow("port not a number") << QStringLiteral("[servers]\r\nip=127.0.0.1\r\nport=abc\r\n");
+        QTest::newRow("nobody listening") << QStringLiteral("[servers]\r\nip=127.0.0.1\r\nport=1\r\n");
+    }
+    void unreachableServerShowsOneMessage() {
+        QFETCH(QString, useIni);
+        QTemporaryDir dir;
+        db.writeProgramFolder(dir.path());
+        QFile ini(QDir(dir.path()).filePath(QStringLiteral("use.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(useIni.toUtf8());
+        ini.close();
+        Tdata1 data(dir.path());
+        data.DSServerModuleCreate();
+        ScriptedLogin login(data, true);
+        TmainForm mainForm(data, prompter, login);
+        mainForm.FormCreate();
+        QVERIFY(!mainForm.startup().startupOk());
+        QVERIFY(!login.ran);
+        mainForm.show();
+        QTRY_VERIFY(!mainForm.isVisible());
+        QCOMPARE(prompter.calls,
+                 (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(connectionFailed, QStringLiteral("严重错误"), Icon::Error)}));
+    }
+
+    void givingUpTheLoginEndsTheProgram() {
+        db.freshWard(loginWardSql());
+        QTemporaryDir dir;
+        db.writeProgramFolder(dir.path());
+        Tdata1 data(dir.path());
+        data.DSServerModuleCreate();
+        ScriptedLogin login(data, false);
+        Startup startup(data, prompter, login);
+        startup.FormCreate();
+        QVERIFY(login.ran);
+        QVERIFY(startup.loginFailed());
+        QVERIFY(!startup.startupOk());
+        QVERIFY(prompter.calls.isEmpty());
+    }
+
+    void secondInstanceIsRefused() {
+        QTemporaryDir dir;
+        SingleInstanceLock probe(QStringLiteral("Vexbel系统"), dir.path());
+        // The first instance: another process that holds the same lock.
+        QProcess first;
+        // -o: the lock stays with flock itself, not with the command it runs.
+        first.start(QStringLiteral("flock"), {QStringLiteral("-o"), probe.path(), QStringLiteral("sleep"), QStringLiteral("60")});
+        QVERIFY(first.waitForStarted());
+        const auto heldElsewhere = [&dir] {
+            SingleInstanceLock look(QStringLiteral("Vexbel系统"), dir.path());
+            return !look.tryLock();  // a free lock is released again at once
+        };
+        QTRY_VERIFY(heldElsewhere());
+
+        SingleInstanceLock second(QStringLiteral("Vexbel系统"), dir.path());
+        QVERIFY(!enterSingleInstance(second, prompter));
+        QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                                     QStringLiteral("Vexbel系统正在运行。\r\r不能重复运行！"), QStringLiteral("系统信息"),
+                                     Icon::Warning)}));
+        QCOMPARE(first.state(), QProcess::Running);  // the first is unaffected
+
+        // The first one crashes: its lock goes with it, and the next start runs.
+        ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+        QVERIFY(first.waitForFinished());
+        SingleInstanceLock next(QStringLiteral("Vexbel系统"), dir.path());
+        QVERIFY(enterSingleInstance(next, prompter));
+        QCOMPARE(prompter.calls.size(), 1);
+        // While this one runs, a start in the same session is refused too.
+        SingleInstanceLock again(QStringLiteral("Vexbel系统"), dir.path());
+        QVERIFY(!again.tryLock());
+        next.release();
+        QVERIFY(again.tryLock());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
