@@ -9,39 +9,46 @@ namespace {
 std::atomic<bool> fixed{false};
 }
 
-void install() { fixed = true; }
-bool installed() { return fixed; }
+void install() {
+    fixed = true;
+}
+bool installed() {
+    return fixed;
+}
 
-QString shortDateFormat() { return fixed ? dateFormat : QLocale::system().dateFormat(QLocale::ShortFormat); }
-QString longTimeFormat() { return fixed ? timeFormat : QLocale::system().timeFormat(QLocale::LongFormat); }
+QString shortDateFormat() {
+    return fixed ? dateFormat : QLocale::system().dateFormat(QLocale::ShortFormat);
+}
+QString longTimeFormat() {
+    return fixed ? timeFormat : QLocale::system().timeFormat(QLocale::LongFormat);
+}
 
-QString formatDate(const QDate &date) { return date.isValid() ? date.toString(shortDateFormat()) : QString(); }
+QString formatDate(const QDate &date) {
+    return date.isValid() ? date.toString(shortDateFormat()) : QString();
+}
 
-QString formatTime(const QTime &time) { return time.isValid() ? time.toString(longTimeFormat()) : QString(); }
+QString formatTime(const QTime &time) {
+    return time.isValid() ? time.toString(longTimeFormat()) : QString();
+}
 
 QString formatDateTime(const QDateTime &dateTime) {
-    if (!dateTime.isValid())
-        return {};
-    if (dateTime.time() == QTime(0, 0))
-        return formatDate(dateTime.date());
+    if (!dateTime.isValid()) return {};
+    if (dateTime.time() == QTime(0, 0)) return formatDate(dateTime.date());
     return formatDate(dateTime.date()) + QLatin1Char(' ') + formatTime(dateTime.time());
 }
 
 QDate parseDate(const QString &text) {
     const QString trimmed = text.trimmed();
     QDate date = QDate::fromString(trimmed, shortDateFormat());
-    if (!date.isValid())
-        date = QDate::fromString(trimmed, QStringLiteral("yyyy-M-d"));
+    if (!date.isValid()) date = QDate::fromString(trimmed, QStringLiteral("yyyy-M-d"));
     return date;
 }
 
 QTime parseTime(const QString &text) {
     const QString trimmed = text.trimmed();
     QTime time = QTime::fromString(trimmed, longTimeFormat());
-    if (!time.isValid())
-        time = QTime::fromString(trimmed, QStringLiteral("H:m:s"));
-    if (!time.isValid())
-        time = QTime::fromString(trimmed, QStringLiteral("H:m"));
+    if (!time.isValid()) time = QTime::fromString(trimmed, QStringLiteral("H:m:s"));
+    if (!time.isValid()) time = QTime::fromString(trimmed, QStringLiteral("H:m"));
     return time;
 }
 

@@ -17,8 +17,8 @@ inline const QString timeFormat = QStringLiteral("HH:mm:ss");
 void install();
 bool installed();
 
-QString shortDateFormat();  // the format in force for dates
-QString longTimeFormat();   // the format in force for times
+QString shortDateFormat(); // the format in force for dates
+QString longTimeFormat();  // the format in force for times
 
 QString formatDate(const QDate &date);
 QString formatTime(const QTime &time);

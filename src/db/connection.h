@@ -16,11 +16,11 @@ struct st_mysql_stmt;
 struct ConnectionOptions {
     QString host = QStringLiteral("127.0.0.1");
     int port = 3306;
-    QString unixSocket;  // used instead of host and port when set (administrative tools and tests)
+    QString unixSocket; // used instead of host and port when set (administrative tools and tests)
     QString database;
-    QString optionFile;  // MySQL option file holding user, password and any TLS options
+    QString optionFile; // MySQL option file holding user, password and any TLS options
     QString optionGroup = QStringLiteral("tovan");
-    QString user;  // only for administrative connections; the programs read the account from optionFile
+    QString user; // only for administrative connections; the programs read the account from optionFile
     QString password;
     unsigned int connectTimeoutSeconds = 5;
     unsigned int readTimeoutSeconds = 30;
@@ -40,7 +40,7 @@ struct Column {
 struct QueryResult {
     QVector<Column> columns;
     QVector<QVector<QVariant>> rows;
-    int columnIndex(const QString &name) const;  // case-insensitive, -1 when absent
+    int columnIndex(const QString &name) const; // case-insensitive, -1 when absent
 };
 
 // True when v stands for SQL NULL (an invalid or null-typed QVariant; an empty QString is not NULL).

@@ -4,8 +4,8 @@
 #include <QString>
 
 struct ConnectionSettings {
-    QString host;  // also the host of the message relay
-    QString port;  // as written in the file; converted when connecting
+    QString host; // also the host of the message relay
+    QString port; // as written in the file; converted when connecting
 
     // Reads [servers] "ip" and "port" from folder/use.ini. Never fails: a missing file or key gives
     // the local machine and "3306".

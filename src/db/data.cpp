@@ -5,7 +5,8 @@
 
 #include <QDir>
 
-Tdata1::Tdata1(QString programFolder, QObject *parent) : QObject(parent), programFolder_(std::move(programFolder)) {
+Tdata1::Tdata1(QString programFolder, QObject *parent)
+    : QObject(parent), programFolder_(std::move(programFolder)) {
     yhm.setQuery(QStringLiteral("SELECT * FROM yhm ORDER  BY  id"));
     cdw.setQuery(QStringLiteral("SELECT * FROM dw "));
     uitime.setQuery(QStringLiteral("select now() as svTime;"));
@@ -13,7 +14,8 @@ Tdata1::Tdata1(QString programFolder, QObject *parent) : QObject(parent), progra
     hlbgbz.setQuery(QStringLiteral("SELECT * FROM hlbz"));
     czdm.setQuery(QStringLiteral("SELECT * FROM zdm"));
     tovan.setQuery(QStringLiteral("SELECT * FROM rydj "));
-    tovan.setOrder({QStringLiteral("sfhmd"), QStringLiteral("yydj"), QStringLiteral("djsj"), QStringLiteral("yysj")});
+    tovan.setOrder(
+        {QStringLiteral("sfhmd"), QStringLiteral("yydj"), QStringLiteral("djsj"), QStringLiteral("yysj")});
     Cd22.setQuery(QStringLiteral("SELECT * FROM cwbh"));
     Cd22.setOrder({QStringLiteral("mmyid")});
     Ctemp.setQuery(QStringLiteral("SELECT * FROM cwbh"));
@@ -31,7 +33,9 @@ Tdata1::Tdata1(QString programFolder, QObject *parent) : QObject(parent), progra
     connect(&grzl, &Dataset::afterScroll, this, &Tdata1::grzlAfterScroll);
 }
 
-QString Tdata1::accountFile() const { return QDir(programFolder_).filePath(QStringLiteral("tovan.cnf")); }
+QString Tdata1::accountFile() const {
+    return QDir(programFolder_).filePath(QStringLiteral("tovan.cnf"));
+}
 
 ConnectionOptions Tdata1::optionsFor(const QString &database) const {
     ConnectionOptions options;
@@ -67,11 +71,12 @@ void Tdata1::attachPhotoPreview(std::function<void(const QByteArray &, bool)> pr
     photoPreview_ = std::move(preview);
 }
 
-void Tdata1::detachPhotoPreview() { photoPreview_ = nullptr; }
+void Tdata1::detachPhotoPreview() {
+    photoPreview_ = nullptr;
+}
 
 void Tdata1::grzlAfterScroll() {
-    if (!photoPreview_ || !grzl.isOpen() || !grzl.hasField(QStringLiteral("gzz_2")))
-        return;
+    if (!photoPreview_ || !grzl.isOpen() || !grzl.hasField(QStringLiteral("gzz_2"))) return;
     const QVariant photo = grzl.value(QStringLiteral("gzz_2"));
     if (isNullValue(photo))
         photoPreview_(QByteArray(), false);

@@ -14,7 +14,9 @@
 class StatementExecutor {
 public:
     explicit StatementExecutor(Connection &connection) : connection_(connection) {}
-    quint64 execute(const QString &sql, const QVariantList &params = {}) { return connection_.execute(sql, params); }
+    quint64 execute(const QString &sql, const QVariantList &params = {}) {
+        return connection_.execute(sql, params);
+    }
 
 private:
     Connection &connection_;

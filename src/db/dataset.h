@@ -45,9 +45,9 @@ public:
     const QString &sql() const { return sql_; }
     const QVariantList &params() const { return params_; }
 
-    void open();     // reads the rows; the first visible row becomes current
-    void close();    // drops the rows and any pending change
-    void refresh();  // the same query again; pending changes are dropped
+    void open();    // reads the rows; the first visible row becomes current
+    void close();   // drops the rows and any pending change
+    void refresh(); // the same query again; pending changes are dropped
     bool isOpen() const { return state_ != State::Inactive; }
     State state() const { return state_; }
 
@@ -61,10 +61,10 @@ public:
     // Visible rows and the current row.
     int recordCount() const { return static_cast<int>(visible_.size()); }
     bool isEmpty() const { return visible_.isEmpty(); }
-    int currentIndex() const { return current_; }  // -1 when there is no row
+    int currentIndex() const { return current_; } // -1 when there is no row
     void first();
     void last();
-    void next();  // past the last row sets eof
+    void next(); // past the last row sets eof
     void prior();
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
@@ -78,7 +78,7 @@ public:
     int fieldIndex(const QString &field) const;
     ValueKind fieldKind(const QString &field) const;
     QVariant value(const QString &field) const;
-    QString text(const QString &field) const;  // NULL reads as empty text
+    QString text(const QString &field) const; // NULL reads as empty text
     bool isNull(const QString &field) const { return isNullValue(value(field)); }
     // A value of any visible row, without moving.
     QVariant valueAt(int visibleIndex, const QString &field) const;
@@ -104,9 +104,9 @@ public:
     void setEmptyTextAsNull(bool on) { emptyTextAsNull_ = on; }
 
 signals:
-    void afterScroll();         // the current row changed (also after open)
-    void rowsReset();           // rows re-read, reordered or refiltered
-    void rowChanged(int visibleIndex);  // one row's values changed (posted or cancelled)
+    void afterScroll();                // the current row changed (also after open)
+    void rowsReset();                  // rows re-read, reordered or refiltered
+    void rowChanged(int visibleIndex); // one row's values changed (posted or cancelled)
     void rowInserted(int visibleIndex);
     void rowRemoved(int visibleIndex);
     void stateChanged();
@@ -114,7 +114,7 @@ signals:
 private:
     void requireOpen() const;
     void requireWritable() const;
-    void checkBrowseMode();  // posts a modified row before moving; cancels an untouched insert
+    void checkBrowseMode(); // posts a modified row before moving; cancels an untouched insert
     void sortRows();
     void rebuildVisible();
     void setCurrent(int index, bool force = false);
@@ -132,16 +132,16 @@ private:
     Filter filter_;
 
     QVector<Column> columns_;
-    QHash<QString, int> columnByName_;  // lower-case name to column
-    QVector<Row> rows_;                 // all rows read, in local order
-    QVector<int> visible_;              // indices into rows_ that pass the filter
+    QHash<QString, int> columnByName_; // lower-case name to column
+    QVector<Row> rows_;                // all rows read, in local order
+    QVector<int> visible_;             // indices into rows_ that pass the filter
     int current_ = -1;
     bool eof_ = true;
     bool bof_ = true;
 
     State state_ = State::Inactive;
-    Row buffer_;              // the row being edited or inserted
-    QVector<bool> changed_;   // per column: set by setValue since edit/append
+    Row buffer_;            // the row being edited or inserted
+    QVector<bool> changed_; // per column: set by setValue since edit/append
     bool insertRefused_ = false;
     bool emptyTextAsNull_ = false;
 };

@@ -4,7 +4,7 @@
 QStringList splitSqlScript(const QString &script) {
     QStringList statements;
     QString current;
-    QChar quote;  // the open quote character, or null outside quotes
+    QChar quote; // the open quote character, or null outside quotes
     const qsizetype n = script.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = script[i];
@@ -15,7 +15,7 @@ QStringList splitSqlScript(const QString &script) {
                 current += next;
                 ++i;
             } else if (c == quote) {
-                if (next == quote) {  // a doubled quote stays inside the text
+                if (next == quote) { // a doubled quote stays inside the text
                     current += next;
                     ++i;
                 } else {
@@ -44,8 +44,7 @@ QStringList splitSqlScript(const QString &script) {
             continue;
         }
         if (c == QLatin1Char(';')) {
-            if (!current.trimmed().isEmpty())
-                statements.append(current.trimmed());
+            if (!current.trimmed().isEmpty()) statements.append(current.trimmed());
             current.clear();
             continue;
         }
@@ -56,11 +55,9 @@ QStringList splitSqlScript(const QString &script) {
         bool onlyComments = true;
         for (const QString &line : current.split(QLatin1Char('\n'))) {
             const QString t = line.trimmed();
-            if (!t.isEmpty() && !t.startsWith(QStringLiteral("--")))
-                onlyComments = false;
+            if (!t.isEmpty() && !t.startsWith(QStringLiteral("--"))) onlyComments = false;
         }
-        if (!onlyComments)
-            statements.append(current.trimmed());
+        if (!onlyComments) statements.append(current.trimmed());
     }
     return statements;
 }

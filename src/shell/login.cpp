@@ -13,7 +13,9 @@ const QString section = QStringLiteral("当前用户");
 const QString codeKey = QStringLiteral("djyhm");
 } // namespace
 
-QString yhIniPath(const QString &programFolder) { return QDir(programFolder).filePath(QStringLiteral("yh.ini")); }
+QString yhIniPath(const QString &programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("yh.ini"));
+}
 
 Login::Login(Dataset &yhm, Prompter &prompter, QString programFolder)
     : yhm_(yhm), prompter_(prompter), programFolder_(std::move(programFolder)) {}
@@ -26,8 +28,7 @@ QString Login::open() {
     for (yhm_.first(); !yhm_.eof() && users_.size() < maxUsers; yhm_.next())
         users_.append({yhm_.text(QStringLiteral("xmpy")), yhm_.text(QStringLiteral("xm")),
                        yhm_.text(QStringLiteral("ksm"))});
-    if (!code.trimmed().isEmpty() && code.trimmed() != lastMatchedCode_)
-        lookUpInfoLine(code);
+    if (!code.trimmed().isEmpty() && code.trimmed() != lastMatchedCode_) lookUpInfoLine(code);
     return code;
 }
 
@@ -66,11 +67,13 @@ Login::Result Login::confirm(const QString &codeText, const QString &passwordTex
     focus_ = Focus::None;
     const QString code = codeText.trimmed();
     if (code.isEmpty()) {
-        prompter_.tell(QStringLiteral("用户名不能为空！\r\r重新录入！"), QStringLiteral("错误"), Prompter::Icon::Error);
+        prompter_.tell(QStringLiteral("用户名不能为空！\r\r重新录入！"), QStringLiteral("错误"),
+                       Prompter::Icon::Error);
         focus_ = Focus::Code;
         return result_;
     }
-    if (yhm_.locate(QStringLiteral("xmpy"), code) && passwordText.trimmed() == yhm_.text(QStringLiteral("mm"))) {
+    if (yhm_.locate(QStringLiteral("xmpy"), code) &&
+        passwordText.trimmed() == yhm_.text(QStringLiteral("mm"))) {
         WardContext::userName = yhm_.text(QStringLiteral("xm"));
         WardContext::deptCode = yhm_.text(QStringLiteral("ksmpy_1"));
         WardContext::deptName = yhm_.text(QStringLiteral("ksm_1"));
@@ -82,11 +85,13 @@ Login::Result Login::confirm(const QString &codeText, const QString &passwordTex
     // An unknown code and a wrong password are deliberately not told apart.
     ++attempt_;
     if (attempt_ >= 4) {
-        prompter_.tell(QStringLiteral("三次录入错误！\r\r退出系统！"), QStringLiteral("小错误"), Prompter::Icon::Error);
+        prompter_.tell(QStringLiteral("三次录入错误！\r\r退出系统！"), QStringLiteral("小错误"),
+                       Prompter::Icon::Error);
         result_ = Result::Rejected;
         return result_;
     }
-    prompter_.tell(QStringLiteral("密码不对！\r\r重新录入！"), QStringLiteral("小错误"), Prompter::Icon::Error);
+    prompter_.tell(QStringLiteral("密码不对！\r\r重新录入！"), QStringLiteral("小错误"),
+                   Prompter::Icon::Error);
     clearPassword_ = true;
     focus_ = Focus::Password;
     return result_;

@@ -12,9 +12,9 @@ class Dataset;
 class Login {
 public:
     struct User {
-        QString code;      // xmpy
-        QString name;      // xm
-        QString deptName;  // ksm, the user's own department
+        QString code;     // xmpy
+        QString name;     // xm
+        QString deptName; // ksm, the user's own department
     };
     enum class Result { Pending, Accepted, Rejected };
     enum class Focus { None, Code, Password };

@@ -31,8 +31,8 @@ void Startup::FormCreate() {
         sj.open();
         const int newestRelease = static_cast<int>(sj.value(QStringLiteral("bb_cwdj")).toLongLong());
         if (newestRelease > programRelease &&
-            prompter_.ask(QStringLiteral("\r发现新版本。\r\r是否退出本系统进行升级！"), QStringLiteral("请选择"),
-                          Prompter::Icon::Question)) {
+            prompter_.ask(QStringLiteral("\r发现新版本。\r\r是否退出本系统进行升级！"),
+                          QStringLiteral("请选择"), Prompter::Icon::Question)) {
             launchUpdate(data_.programFolder());
             updateRequested_ = true;
             return;

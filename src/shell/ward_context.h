@@ -5,11 +5,11 @@
 #include <QString>
 
 struct WardContext {
-    static inline QString userName;      // yhm.xm of the logged-in user
-    static inline QString deptCode;      // yhm.ksmpy_1: the department worked in
-    static inline QString deptName;      // yhm.ksm_1
-    static inline QString homeDeptCode;  // yhm.ksmpy: stamped into new personal records
-    static inline QString unitName;      // dw.dw_1: the hospital
+    static inline QString userName;     // yhm.xm of the logged-in user
+    static inline QString deptCode;     // yhm.ksmpy_1: the department worked in
+    static inline QString deptName;     // yhm.ksm_1
+    static inline QString homeDeptCode; // yhm.ksmpy: stamped into new personal records
+    static inline QString unitName;     // dw.dw_1: the hospital
     // Pick lists, every entry followed by a carriage return.
     static inline QString staffNames;
     static inline QString diagnoses;

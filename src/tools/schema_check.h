@@ -11,7 +11,7 @@ class Connection;
 
 struct ExpectedColumn {
     QString name;
-    bool text = false;  // a CHAR/VARCHAR/TEXT column that must be latin1
+    bool text = false; // a CHAR/VARCHAR/TEXT column that must be latin1
 };
 
 // database -> table -> columns in order
@@ -22,7 +22,7 @@ ExpectedSchema parseSchemaScript(const QString &script);
 ExpectedSchema builtInSchema();
 
 struct SchemaReport {
-    QStringList problems;  // one readable line per missing database, table or column or wrong charset
+    QStringList problems; // one readable line per missing database, table or column or wrong charset
     int tablesChecked = 0;
     int columnsChecked = 0;
     bool ok() const { return problems.isEmpty(); }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@ private slots:
     void typing();
     void editingKeysPass();
     void tabMovesFocus();
+    void escapeReachesTheDialog();
     void clipboardKeys_data();
     void clipboardKeys();
     void enterPasses();
@@ -121,14 +123,19 @@ void TestKeyFilter::editingKeysPass() {
     QTest::keyClick(address_, Qt::Key_Home);
     QTest::keyClick(address_, Qt::Key_Delete);
     QCOMPARE(address_->text(), QStringLiteral("234"));
+    // Delete as X11 reports it, with the character DEL as its text.
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    QApplication::sendEvent(address_, &del);
+    QCOMPARE(address_->text(), QStringLiteral("34"));
     QTest::keyClick(address_, Qt::Key_End);
     QTest::keyClick(address_, Qt::Key_Backspace);
-    QCOMPARE(address_->text(), QStringLiteral("23"));
+    QCOMPARE(address_->text(), QStringLiteral("3"));
+    QTest::keyClicks(address_, QStringLiteral("45"));
     QTest::keyClick(address_, Qt::Key_Left);
     QTest::keyClick(address_, Qt::Key_Left, Qt::ShiftModifier);
-    QCOMPARE(address_->selectedText(), QStringLiteral("2"));
+    QCOMPARE(address_->selectedText(), QStringLiteral("4"));
     QTest::keyClicks(address_, QStringLiteral("x9"));
-    QCOMPARE(address_->text(), QStringLiteral("93"));
+    QCOMPARE(address_->text(), QStringLiteral("395"));
 }
 
 void TestKeyFilter::tabMovesFocus() {
@@ -136,6 +143,19 @@ void TestKeyFilter::tabMovesFocus() {
     QTRY_VERIFY(phone_->hasFocus());
     QTest::keyClick(phone_, Qt::Key_Backtab, Qt::ShiftModifier);
     QTRY_VERIFY(address_->hasFocus());
+}
+
+// Escape is not swallowed: the edit ignores it and the dialog around it closes.
+void TestKeyFilter::escapeReachesTheDialog() {
+    QDialog dialog;
+    auto *edit = new QLineEdit(&dialog);
+    edit->installEventFilter(KeyFilter::phoneKeys(&dialog));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(0x1B)));
+    QApplication::sendEvent(edit, &escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
 void TestKeyFilter::clipboardKeys_data() {

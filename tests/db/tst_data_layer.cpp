@@ -44,8 +44,7 @@ class TestDataLayer : public QObject {
         db.writeProgramFolder(folder.path());
         data = std::make_unique<Tdata1>(folder.path());
         data->DSServerModuleCreate();
-        if (!data->created())
-            qFatal("data module not created: %s", qPrintable(data->creationError()));
+        if (!data->created()) qFatal("data module not created: %s", qPrintable(data->creationError()));
         return *data;
     }
 
@@ -59,12 +58,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("storedHex");
         QTest::addColumn<QString>("readBack");
-        QTest::newRow("name") << QStringLiteral("张三") << QStringLiteral("D5C5C8FD") << QStringLiteral("张三");
-        QTest::newRow("bed") << QStringLiteral("12床") << QStringLiteral("3132B4B2") << QStringLiteral("12床");
-        QTest::newRow("ascii") << QStringLiteral("KQ 1") << QStringLiteral("4B512031") << QStringLiteral("KQ 1");
-        QTest::newRow("outside GBK") << QStringLiteral("张😀") << QStringLiteral("D5C53F") << QStringLiteral("张?");
+        QTest::newRow("name") << QStringLiteral("张三") << QStringLiteral("D5C5C8FD")
+                              << QStringLiteral("张三");
+        QTest::newRow("bed") << QStringLiteral("12床") << QStringLiteral("3132B4B2")
+                             << QStringLiteral("12床");
+        QTest::newRow("ascii") << QStringLiteral("KQ 1") << QStringLiteral("4B512031")
+                               << QStringLiteral("KQ 1");
+        QTest::newRow("outside GBK") << QStringLiteral("张😀") << QStringLiteral("D5C53F")
+                                     << QStringLiteral("张?");
         QTest::newRow("hangul") << QStringLiteral("한") << QStringLiteral("3F") << QStringLiteral("?");
-        QTest::newRow("backslash pair") << QStringLiteral("縗'") << QStringLiteral("BF5C27") << QStringLiteral("縗'");
+        QTest::newRow("backslash pair")
+            << QStringLiteral("縗'") << QStringLiteral("BF5C27") << QStringLiteral("縗'");
     }
     void textTravelsAsGbkBytes() {
         QFETCH(QString, text);
@@ -86,7 +90,8 @@ private slots:
         d.tovan.open();
         QVERIFY(d.tovan.locate(QStringLiteral("id"), 1));
         QCOMPARE(d.tovan.text(QStringLiteral("byxm")), QStringLiteral("张三"));
-        QCOMPARE(db.hexOf(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 2")), QStringLiteral("C0EECBC4"));
+        QCOMPARE(db.hexOf(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 2")),
+                 QStringLiteral("C0EECBC4"));
         Tdata1 second(folder.path());
         second.DSServerModuleCreate();
         second.tovan.setQuery(QStringLiteral("SELECT * FROM rydj WHERE byxm = ?"), {QStringLiteral("李四")});
@@ -161,16 +166,20 @@ private slots:
         jb.execute(QStringLiteral("UPDATE rydj SET byxm = ? WHERE id = ?"), {QByteArray("\xBF\x27", 2), 1});
         QCOMPARE(db.hexOf(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 1")), QStringLiteral("BF27"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.rydj")).toLongLong(), 4);
-        QCOMPARE(jb.query(QStringLiteral("SELECT id FROM rydj WHERE byxm = ?"), {QByteArray("\xBF\x27", 2)}).rows.size(), 1);
+        QCOMPARE(jb.query(QStringLiteral("SELECT id FROM rydj WHERE byxm = ?"), {QByteArray("\xBF\x27", 2)})
+                     .rows.size(),
+                 1);
     }
 
     void typedValuesRoundTrip() {
         Connection &jb = connectedModule().jb;
         const QDate day(2026, 2, 28);
         const QDateTime moment(QDate(2026, 12, 31), QTime(23, 59, 58));
-        jb.execute(QStringLiteral("UPDATE rydj SET byl = ?, sfhmd = ?, djsj = ?, yysj = ?, gzz_2 = ? WHERE id = 1"),
-                   {qlonglong(120), true, moment, day, QByteArray("\xFF\xD8\x00\xFF", 4)});
-        const QueryResult r = jb.query(QStringLiteral("SELECT byl, sfhmd, djsj, yysj, gzz_2, byid FROM rydj WHERE id = 1"));
+        jb.execute(
+            QStringLiteral("UPDATE rydj SET byl = ?, sfhmd = ?, djsj = ?, yysj = ?, gzz_2 = ? WHERE id = 1"),
+            {qlonglong(120), true, moment, day, QByteArray("\xFF\xD8\x00\xFF", 4)});
+        const QueryResult r =
+            jb.query(QStringLiteral("SELECT byl, sfhmd, djsj, yysj, gzz_2, byid FROM rydj WHERE id = 1"));
         QCOMPARE(r.rows.size(), 1);
         QCOMPARE(r.rows[0][0], QVariant(qlonglong(120)));
         QCOMPARE(r.rows[0][1], QVariant(true));
@@ -218,14 +227,17 @@ private slots:
         d.tovan.setQuery(QStringLiteral("SELECT * FROM rydj WHERE id = ?"), {1});
         d.tovan.open();
         // Another workstation changes a field this one does not touch.
-        db.admin().execute(QStringLiteral("UPDATE jb.rydj SET bydh1 = ? WHERE id = 1"), {QStringLiteral("13800000000")});
+        db.admin().execute(QStringLiteral("UPDATE jb.rydj SET bydh1 = ? WHERE id = 1"),
+                           {QStringLiteral("13800000000")});
         const quint64 before = d.jb.statementsSent();
         d.tovan.setValue(QStringLiteral("byxm"), QStringLiteral("张三丰"));
-        d.tovan.setValue(QStringLiteral("byxb"), QStringLiteral("男"));  // unchanged value: not written
+        d.tovan.setValue(QStringLiteral("byxb"), QStringLiteral("男")); // unchanged value: not written
         d.tovan.post();
-        QVERIFY(d.jb.statementsSent() - before <= 2);  // one prepare and one execution at most
-        QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 1")).toString(), QStringLiteral("张三丰"));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT bydh1 FROM jb.rydj WHERE id = 1")).toString(), QStringLiteral("13800000000"));
+        QVERIFY(d.jb.statementsSent() - before <= 2); // one prepare and one execution at most
+        QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 1")).toString(),
+                 QStringLiteral("张三丰"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT bydh1 FROM jb.rydj WHERE id = 1")).toString(),
+                 QStringLiteral("13800000000"));
         // Nothing changed: post sends nothing.
         const quint64 idle = d.jb.statementsSent();
         d.tovan.setValue(QStringLiteral("byxm"), QStringLiteral("张三丰"));
@@ -236,8 +248,8 @@ private slots:
     void rowChangedElsewhereIsRefused_data() {
         QTest::addColumn<QString>("otherWorkstation");
         QTest::addColumn<QString>("expectedName");
-        QTest::newRow("same field changed") << QStringLiteral("UPDATE jb.rydj SET byxm = '王二' WHERE id = 1")
-                                            << QStringLiteral("王二");
+        QTest::newRow("same field changed")
+            << QStringLiteral("UPDATE jb.rydj SET byxm = '王二' WHERE id = 1") << QStringLiteral("王二");
         QTest::newRow("row deleted") << QStringLiteral("DELETE FROM jb.rydj WHERE id = 1") << QString();
     }
     void rowChangedElsewhereIsRefused() {
@@ -258,7 +270,8 @@ private slots:
         if (expectedName.isEmpty()) {
             QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.rydj WHERE id = 1")).toLongLong(), 0);
         } else {
-            QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 1")).toString(), expectedName);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 1")).toString(),
+                     expectedName);
             QCOMPARE(db.scalar(QStringLiteral("SELECT byl FROM jb.rydj WHERE id = 1")).toLongLong(), 40);
         }
         // The change is still pending; cancelling drops it.
@@ -277,17 +290,19 @@ private slots:
 
     void localOrderFilterAndCurrentRow() {
         Tdata1 &d = connectedModule();
-        d.tovan.open();  // ordered by sfhmd, yydj, djsj, yysj
+        d.tovan.open(); // ordered by sfhmd, yydj, djsj, yysj
         QStringList names;
         for (d.tovan.first(); !d.tovan.eof(); d.tovan.next())
             names << d.tovan.text(QStringLiteral("byxm"));
         QCOMPARE(names, (QStringList{QStringLiteral("赵六"), QStringLiteral("李四"), QStringLiteral("张三"),
                                      QStringLiteral("王五")}));
-        d.tovan.setFilter([](const Dataset::RowView &row) { return row.text(QStringLiteral("yydj")) == QStringLiteral("1"); });
+        d.tovan.setFilter([](const Dataset::RowView &row) {
+            return row.text(QStringLiteral("yydj")) == QStringLiteral("1");
+        });
         QCOMPARE(d.tovan.recordCount(), 2);
         QVERIFY(d.tovan.locate(QStringLiteral("byxm"), QStringLiteral("李四")));
         QCOMPARE(d.tovan.currentIndex(), 1);
-        QVERIFY(!d.tovan.locate(QStringLiteral("byxm"), QStringLiteral("张三")));  // filtered out
+        QVERIFY(!d.tovan.locate(QStringLiteral("byxm"), QStringLiteral("张三"))); // filtered out
         QCOMPARE(d.tovan.currentIndex(), 1);
         d.tovan.clearFilter();
         QCOMPARE(d.tovan.recordCount(), 4);
@@ -298,7 +313,8 @@ private slots:
         d.tovan.open();
         d.tovan.setValue(QStringLiteral("bydh1"), QStringLiteral("139"));
         d.tovan.next();
-        QCOMPARE(db.scalar(QStringLiteral("SELECT bydh1 FROM jb.rydj WHERE id = 4")).toString(), QStringLiteral("139"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT bydh1 FROM jb.rydj WHERE id = 4")).toString(),
+                 QStringLiteral("139"));
         d.tovan.setValue(QStringLiteral("bydh1"), QStringLiteral("137"));
         d.tovan.refresh();
         QVERIFY(db.scalar(QStringLiteral("SELECT bydh1 FROM jb.rydj WHERE id = 2")).isNull());
@@ -310,11 +326,11 @@ private slots:
         d.tovan.moveTo(1);
         int afterScrolls = 0;
         connect(&d.tovan, &Dataset::afterScroll, this, [&afterScrolls] { ++afterScrolls; });
-        d.tovan.remove();  // 李四
+        d.tovan.remove(); // 李四
         QCOMPARE(d.tovan.text(QStringLiteral("byxm")), QStringLiteral("张三"));
         QVERIFY(afterScrolls >= 1);
         d.tovan.last();
-        d.tovan.remove();  // 王五, the last: the one before becomes current
+        d.tovan.remove(); // 王五, the last: the one before becomes current
         QCOMPARE(d.tovan.text(QStringLiteral("byxm")), QStringLiteral("张三"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.rydj")).toLongLong(), 2);
     }
@@ -341,8 +357,12 @@ private slots:
         QVERIFY(!d.tovan.isOpen());
         QCOMPARE(d.cdw.text(QStringLiteral("dw_1")), QStringLiteral("测试医院"));
         d.uitime.open();
-        QVERIFY(qAbs(d.uitime.value(QStringLiteral("svTime")).toDateTime().secsTo(QDateTime::currentDateTime())) < 300);
-        QCOMPARE(d.scsql.execute(QStringLiteral("DELETE FROM rydj WHERE sfhmd = ? AND ksmpy = ?"), {false, QStringLiteral("XNK")}), 3u);
+        QVERIFY(
+            qAbs(d.uitime.value(QStringLiteral("svTime")).toDateTime().secsTo(QDateTime::currentDateTime())) <
+            300);
+        QCOMPARE(d.scsql.execute(QStringLiteral("DELETE FROM rydj WHERE sfhmd = ? AND ksmpy = ?"),
+                                 {false, QStringLiteral("XNK")}),
+                 3u);
     }
 
     void settingsDefaultToTheLocalMachine() {
@@ -365,8 +385,7 @@ private slots:
         QFETCH(bool, withAccount);
         QTemporaryDir dir;
         db.writeProgramFolder(dir.path());
-        if (!withAccount)
-            QFile::remove(dir.filePath(QStringLiteral("tovan.cnf")));
+        if (!withAccount) QFile::remove(dir.filePath(QStringLiteral("tovan.cnf")));
         QFile ini(dir.filePath(QStringLiteral("use.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(QString(useIni).replace(QStringLiteral("%1"), QString::number(db.port())).toUtf8());
@@ -400,13 +419,15 @@ private slots:
             jb.execute(QStringLiteral("UPDATE rydj SET byxm = ? WHERE id = 1"), {QStringLiteral("甲")});
             jb.execute(QStringLiteral("UPDATE rydj SET byxm = ? WHERE id = 2"), {QStringLiteral("乙")});
         }
-        QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 1")).toString(), QStringLiteral("张三"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 1")).toString(),
+                 QStringLiteral("张三"));
         {
             Transaction unit(jb);
             jb.execute(QStringLiteral("UPDATE rydj SET byxm = ? WHERE id = 1"), {QStringLiteral("甲")});
             unit.commit();
         }
-        QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 1")).toString(), QStringLiteral("甲"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 1")).toString(),
+                 QStringLiteral("甲"));
     }
 };
 

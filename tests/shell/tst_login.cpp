@@ -1,7 +1,7 @@
 // The login's rules over the real user table: codes, passwords, attempts, messages, WardContext and
 // the remembered code; and the dialog's own behaviour (capitals, info line, keys).
-#include "db/data.h"
 #include "common/ini_file.h"
+#include "db/data.h"
 #include "shell/gui/dl.h"
 #include "shell/login.h"
 #include "shell/ward_context.h"
@@ -54,16 +54,17 @@ private slots:
     }
 
     void attempts_data() {
-        QTest::addColumn<QStringList>("typed");  // "code|password" per press of 确定
+        QTest::addColumn<QStringList>("typed"); // "code|password" per press of 确定
         QTest::addColumn<int>("result");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("user");
         const int accepted = int(Login::Result::Accepted), pending = int(Login::Result::Pending),
                   rejected = int(Login::Result::Rejected);
-        QTest::newRow("right code and password") << QStringList{QStringLiteral("KQ|1234")} << accepted << QStringList{}
-                                                 << QStringLiteral("孔琴");
+        QTest::newRow("right code and password")
+            << QStringList{QStringLiteral("KQ|1234")} << accepted << QStringList{} << QStringLiteral("孔琴");
         QTest::newRow("spaces around typed values are ignored")
-            << QStringList{QStringLiteral("  KQ |  1234 ")} << accepted << QStringList{} << QStringLiteral("孔琴");
+            << QStringList{QStringLiteral("  KQ |  1234 ")} << accepted << QStringList{}
+            << QStringLiteral("孔琴");
         QTest::newRow("spaces stored around the password count")
             << QStringList{QStringLiteral("ZHY| 12 ")} << pending << QStringList{wrong} << QString();
         QTest::newRow("unknown code reads as a wrong password")
@@ -74,11 +75,12 @@ private slots:
             << QStringList{QStringLiteral("DUP|b"), QStringLiteral("DUP|a")} << accepted << QStringList{wrong}
             << QStringLiteral("安一");
         QTest::newRow("empty code is not an attempt")
-            << QStringList{QStringLiteral(" |x"), QStringLiteral("X|1"), QStringLiteral("X|1"), QStringLiteral("KQ|1234")}
+            << QStringList{QStringLiteral(" |x"), QStringLiteral("X|1"), QStringLiteral("X|1"),
+                           QStringLiteral("KQ|1234")}
             << accepted << QStringList{empty, wrong, wrong} << QStringLiteral("孔琴");
         QTest::newRow("failed, failed, success")
-            << QStringList{QStringLiteral("KQ|1"), QStringLiteral("KQ|2"), QStringLiteral("KQ|1234")} << accepted
-            << QStringList{wrong, wrong} << QStringLiteral("孔琴");
+            << QStringList{QStringLiteral("KQ|1"), QStringLiteral("KQ|2"), QStringLiteral("KQ|1234")}
+            << accepted << QStringList{wrong, wrong} << QStringLiteral("孔琴");
         QTest::newRow("three failures end the login")
             << QStringList{QStringLiteral("KQ|1"), QStringLiteral("KQ|2"), QStringLiteral("KQ|3")} << rejected
             << QStringList{wrong, wrong, third} << QString();
@@ -107,7 +109,9 @@ private slots:
         QCOMPARE(WardContext::userName, user);
         if (result == int(Login::Result::Accepted)) {
             const QString code = typed.last().split(QLatin1Char('|'))[0];
-            QCOMPARE(IniFile(yhIniPath(folder.path())).value(QStringLiteral("当前用户"), QStringLiteral("djyhm")), code.trimmed());
+            QCOMPARE(
+                IniFile(yhIniPath(folder.path())).value(QStringLiteral("当前用户"), QStringLiteral("djyhm")),
+                code.trimmed());
         } else {
             QVERIFY(!QFile::exists(yhIniPath(folder.path())));
         }
@@ -126,7 +130,7 @@ private slots:
     void openingOffersTheRememberedCode() {
         {
             Login first(users(), prompter, folder.path());
-            QCOMPARE(first.open(), QStringLiteral("kq"));  // first start on this workstation
+            QCOMPARE(first.open(), QStringLiteral("kq")); // first start on this workstation
             QCOMPARE(first.infoLine(), QStringLiteral("急诊科:甲乙"));
             QCOMPARE(first.confirm(QStringLiteral("ZHY "), QStringLiteral("wrong")), Login::Result::Pending);
             QCOMPARE(first.confirm(QStringLiteral("KQ "), QStringLiteral("1234")), Login::Result::Accepted);
@@ -146,24 +150,30 @@ private slots:
         QFile ini(yhIniPath(folder.path()));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         // Written by an older workstation in its code page: section 当前用户 in GBK, a board font key.
-        ini.write(QByteArray("[\xB5\xB1\xC7\xB0\xD3\xC3\xBB\xA7]\r\ndjyhm=ZHY\r\nfont=\xCB\xCE\xCC\xE5,12\r\n"));
+        ini.write(
+            QByteArray("[\xB5\xB1\xC7\xB0\xD3\xC3\xBB\xA7]\r\ndjyhm=ZHY\r\nfont=\xCB\xCE\xCC\xE5,12\r\n"));
         ini.close();
         Login login(users(), prompter, folder.path());
         QCOMPARE(login.open(), QStringLiteral("ZHY"));
         QCOMPARE(login.confirm(QStringLiteral("KQ"), QStringLiteral("1234")), Login::Result::Accepted);
         QVERIFY(ini.open(QIODevice::ReadOnly));
-        QCOMPARE(ini.readAll(), QByteArray("[\xB5\xB1\xC7\xB0\xD3\xC3\xBB\xA7]\r\ndjyhm=KQ\r\nfont=\xCB\xCE\xCC\xE5,12\r\n"));
+        QCOMPARE(
+            ini.readAll(),
+            QByteArray("[\xB5\xB1\xC7\xB0\xD3\xC3\xBB\xA7]\r\ndjyhm=KQ\r\nfont=\xCB\xCE\xCC\xE5,12\r\n"));
     }
 
     void infoLineFollowsTheCode_data() {
-        QTest::addColumn<QStringList>("releases");  // the code field's text at each key release
+        QTest::addColumn<QStringList>("releases"); // the code field's text at each key release
         QTest::addColumn<QString>("infoLine");
-        QTest::newRow("full code") << QStringList{QStringLiteral("Z"), QStringLiteral("ZH"), QStringLiteral("ZHY")}
+        QTest::newRow("full code") << QStringList{QStringLiteral("Z"), QStringLiteral("ZH"),
+                                                  QStringLiteral("ZHY")}
                                    << QStringLiteral("心内科:张海燕");
         QTest::newRow("key that changes nothing clears it")
             << QStringList{QStringLiteral("ZHY"), QStringLiteral("ZHY")} << QString();
-        QTest::newRow("emptied field") << QStringList{QStringLiteral("ZHY"), QStringLiteral(" ")} << QString();
-        QTest::newRow("no such code") << QStringList{QStringLiteral("ZHY"), QStringLiteral("ZHYX")} << QString();
+        QTest::newRow("emptied field")
+            << QStringList{QStringLiteral("ZHY"), QStringLiteral(" ")} << QString();
+        QTest::newRow("no such code")
+            << QStringList{QStringLiteral("ZHY"), QStringLiteral("ZHYX")} << QString();
         QTest::newRow("same code twice: first by name")
             << QStringList{QStringLiteral("D"), QStringLiteral("DUP")} << QStringLiteral("心内科:安一");
     }
@@ -180,7 +190,9 @@ private slots:
     void userListHoldsAtMost999() {
         QString many = QStringLiteral("USE xytx; INSERT INTO yhm (xm, xmpy, mm) VALUES ");
         for (int i = 0; i < 1000; ++i)
-            many += QStringLiteral("%1('Z%2', 'U%2', 'p')").arg(i ? QStringLiteral(",") : QString()).arg(i, 4, 10, QLatin1Char('0'));
+            many += QStringLiteral("%1('Z%2', 'U%2', 'p')")
+                        .arg(i ? QStringLiteral(",") : QString())
+                        .arg(i, 4, 10, QLatin1Char('0'));
         db.run(many + QStringLiteral(";"));
         Login login(users(), prompter, folder.path());
         login.open();
@@ -213,7 +225,8 @@ private slots:
         QVERIFY(dialog.isVisible());
         QTest::keyClicks(dialog.passwordField(), QStringLiteral("12"));
         QTest::keyClick(dialog.passwordField(), Qt::Key_Return);
-        QCOMPARE(prompter.calls, (QList<Call>{ScriptedPrompter::told(wrong, QStringLiteral("小错误"), Icon::Error)}));
+        QCOMPARE(prompter.calls,
+                 (QList<Call>{ScriptedPrompter::told(wrong, QStringLiteral("小错误"), Icon::Error)}));
         QCOMPARE(dialog.passwordField()->text(), QString());
         QVERIFY(dialog.isVisible());
 

@@ -30,8 +30,7 @@ public:
         ran = true;
         for (data_.yhm.first(); !data_.yhm.eof(); data_.yhm.next())
             names << data_.yhm.text(QStringLiteral("xm"));
-        if (succeed_)
-            WardContext::userName = QStringLiteral("孔琴");
+        if (succeed_) WardContext::userName = QStringLiteral("孔琴");
         return succeed_;
     }
     bool ran = false;
@@ -99,7 +98,8 @@ private slots:
         QTest::newRow("this release asks nothing") << 2200 << QList<bool>{} << false << true << false;
         QTest::newRow("older announcement asks nothing") << 2100 << QList<bool>{} << false << true << false;
         QTest::newRow("newer release, No continues") << 2201 << QList<bool>{false} << true << true << false;
-        QTest::newRow("newer release, Yes leaves for the update") << 2201 << QList<bool>{true} << true << false << true;
+        QTest::newRow("newer release, Yes leaves for the update")
+            << 2201 << QList<bool>{true} << true << false << true;
     }
     void updateCheck() {
         QFETCH(int, release);
@@ -143,8 +143,9 @@ private slots:
             prompter.answer(false);
             mainForm.close();
             QVERIFY(mainForm.isVisible());
-            QCOMPARE(prompter.calls.last(), ScriptedPrompter::asked(QStringLiteral("决定退出Vexbel系统吗？"),
-                                                                    QStringLiteral("提  示"), Icon::Question));
+            QCOMPARE(prompter.calls.last(),
+                     ScriptedPrompter::asked(QStringLiteral("决定退出Vexbel系统吗？"),
+                                             QStringLiteral("提  示"), Icon::Question));
         }
     }
 
@@ -170,8 +171,8 @@ private slots:
         QVERIFY(!login.ran);
         mainForm.show();
         QTRY_VERIFY(!mainForm.isVisible());
-        QCOMPARE(prompter.calls,
-                 (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(connectionFailed, QStringLiteral("严重错误"), Icon::Error)}));
+        QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                                     connectionFailed, QStringLiteral("严重错误"), Icon::Error)}));
     }
 
     void givingUpTheLoginEndsTheProgram() {
@@ -195,20 +196,21 @@ private slots:
         // The first instance: another process that holds the same lock.
         QProcess first;
         // -o: the lock stays with flock itself, not with the command it runs.
-        first.start(QStringLiteral("flock"), {QStringLiteral("-o"), probe.path(), QStringLiteral("sleep"), QStringLiteral("60")});
+        first.start(QStringLiteral("flock"),
+                    {QStringLiteral("-o"), probe.path(), QStringLiteral("sleep"), QStringLiteral("60")});
         QVERIFY(first.waitForStarted());
         const auto heldElsewhere = [&dir] {
             SingleInstanceLock look(QStringLiteral("Vexbel系统"), dir.path());
-            return !look.tryLock();  // a free lock is released again at once
+            return !look.tryLock(); // a free lock is released again at once
         };
         QTRY_VERIFY(heldElsewhere());
 
         SingleInstanceLock second(QStringLiteral("Vexbel系统"), dir.path());
         QVERIFY(!enterSingleInstance(second, prompter));
         QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
-                                     QStringLiteral("Vexbel系统正在运行。\r\r不能重复运行！"), QStringLiteral("系统信息"),
-                                     Icon::Warning)}));
-        QCOMPARE(first.state(), QProcess::Running);  // the first is unaffected
+                                     QStringLiteral("Vexbel系统正在运行。\r\r不能重复运行！"),
+                                     QStringLiteral("系统信息"), Icon::Warning)}));
+        QCOMPARE(first.state(), QProcess::Running); // the first is unaffected
 
         // The first one crashes: its lock goes with it, and the next start runs.
         ::kill(static_cast<pid_t>(first.processId()), SIGKILL);

@@ -9,19 +9,22 @@
 
 QString readSourceFile(const QString &relativePath) {
     QFile file(QDir(QStringLiteral(TOVAN_SOURCE_DIR)).filePath(relativePath));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(file.fileName()));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(file.fileName()));
     return QString::fromUtf8(file.readAll());
 }
 
-QString demoWardSql() { return readSourceFile(QStringLiteral("src/db/demo.sql")); }
+QString demoWardSql() {
+    return readSourceFile(QStringLiteral("src/db/demo.sql"));
+}
 
 TestDatabase &TestDatabase::instance() {
     static TestDatabase database;
     return database;
 }
 
-TestDatabase::TestDatabase() : dir_(QStringLiteral(TOVAN_TEST_DB_DIR)) {
+TestDatabase::TestDatabase()
+    : dir_(qEnvironmentVariableIsEmpty("TOVAN_DB_DIR") ? QStringLiteral(TOVAN_TEST_DB_DIR)
+                                                       : qEnvironmentVariable("TOVAN_DB_DIR")) {
     QFile portFile(QDir(dir_).filePath(QStringLiteral("port")));
     if (!portFile.open(QIODevice::ReadOnly))
         qFatal("the test database is not running (no %s); run the tests through ctest or scripts/test",
@@ -29,9 +32,13 @@ TestDatabase::TestDatabase() : dir_(QStringLiteral(TOVAN_TEST_DB_DIR)) {
     port_ = QString::fromLatin1(portFile.readAll()).trimmed().toInt();
 }
 
-QString TestDatabase::socket() const { return QDir(dir_).filePath(QStringLiteral("sock")); }
+QString TestDatabase::socket() const {
+    return QDir(dir_).filePath(QStringLiteral("sock"));
+}
 
-QString TestDatabase::accountFile() const { return QDir(dir_).filePath(QStringLiteral("tovan.cnf")); }
+QString TestDatabase::accountFile() const {
+    return QDir(dir_).filePath(QStringLiteral("tovan.cnf"));
+}
 
 std::unique_ptr<Connection> TestDatabase::connectAdmin(const QString &database) {
     auto connection = std::make_unique<Connection>();
@@ -44,8 +51,7 @@ std::unique_ptr<Connection> TestDatabase::connectAdmin(const QString &database) 
 }
 
 Connection &TestDatabase::admin() {
-    if (!admin_)
-        admin_ = connectAdmin();
+    if (!admin_) admin_ = connectAdmin();
     return *admin_;
 }
 
@@ -65,22 +71,21 @@ void TestDatabase::freshWard(const QString &fixtureSql) {
         loadSchema();
     } else {
         // Emptying the tables is much faster than recreating them and gives the same fresh ward.
-        const QueryResult tables = admin().query(QStringLiteral(
-            "SELECT table_schema, table_name FROM information_schema.tables WHERE table_schema IN ('xytx', 'jb')"));
+        const QueryResult tables =
+            admin().query(QStringLiteral("SELECT table_schema, table_name FROM information_schema.tables "
+                                         "WHERE table_schema IN ('xytx', 'jb')"));
         for (const auto &row : tables.rows)
-            admin().executeText(QStringLiteral("TRUNCATE TABLE `%1`.`%2`").arg(row[0].toString(), row[1].toString()));
-        // A test may have changed a table's definition; a missing table means the schema must be reloaded.
-        if (tables.rows.size() < 10)
-            loadSchema();
+            admin().executeText(
+                QStringLiteral("TRUNCATE TABLE `%1`.`%2`").arg(row[0].toString(), row[1].toString()));
+        // A test that dropped a database or table gets the schema back.
+        if (tables.rows.size() < 10) loadSchema();
     }
-    if (!fixtureSql.isEmpty())
-        run(fixtureSql);
+    if (!fixtureSql.isEmpty()) run(fixtureSql);
 }
 
 QVariant TestDatabase::scalar(const QString &sql, const QVariantList &params) {
     const QueryResult result = admin().query(sql, params);
-    if (result.rows.isEmpty() || result.rows[0].isEmpty())
-        return {};
+    if (result.rows.isEmpty() || result.rows[0].isEmpty()) return {};
     return result.rows[0][0];
 }
 
@@ -90,12 +95,10 @@ QString TestDatabase::hexOf(const QString &sql, const QVariantList &params) {
 
 void TestDatabase::writeProgramFolder(const QString &dir) const {
     QFile ini(QDir(dir).filePath(QStringLiteral("use.ini")));
-    if (!ini.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(ini.fileName()));
+    if (!ini.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(ini.fileName()));
     ini.write(QStringLiteral("[servers]\r\nip=127.0.0.1\r\nport=%1\r\n").arg(port_).toUtf8());
     ini.close();
     const QString account = QDir(dir).filePath(QStringLiteral("tovan.cnf"));
     QFile::remove(account);
-    if (!QFile::copy(accountFile(), account))
-        qFatal("cannot copy the account file into %s", qPrintable(dir));
+    if (!QFile::copy(accountFile(), account)) qFatal("cannot copy the account file into %s", qPrintable(dir));
 }

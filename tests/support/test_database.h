@@ -10,12 +10,13 @@
 
 class TestDatabase {
 public:
-    // The server started by the ctest fixture (scripts/db start build/testdb).
+    // The server started by the ctest fixture (scripts/db start build/testdb), or the one in the
+    // folder named by TOVAN_DB_DIR (the benchmarks start their own).
     static TestDatabase &instance();
 
     int port() const { return port_; }
     QString socket() const;
-    QString accountFile() const;  // the program account's option file
+    QString accountFile() const; // the program account's option file
 
     // Root connection over the socket, latin1, for preparing and inspecting data.
     Connection &admin();

@@ -5,12 +5,12 @@
 
 QFont uiFont(const QString &windowsFamily, int pixelSize, bool bold) {
     QStringList families;
-    const bool brush = windowsFamily.contains(QStringLiteral("楷")) || windowsFamily.contains(QStringLiteral("Kai"));
-    const bool serif = brush || windowsFamily.contains(QStringLiteral("宋")) || windowsFamily.contains(QStringLiteral("Song"));
-    if (brush)
-        families << QStringLiteral("AR PL UKai CN") << QStringLiteral("KaiTi");
-    if (serif)
-        families << QStringLiteral("Noto Serif CJK SC") << QStringLiteral("AR PL UMing CN");
+    const bool brush =
+        windowsFamily.contains(QStringLiteral("楷")) || windowsFamily.contains(QStringLiteral("Kai"));
+    const bool serif = brush || windowsFamily.contains(QStringLiteral("宋")) ||
+                       windowsFamily.contains(QStringLiteral("Song"));
+    if (brush) families << QStringLiteral("AR PL UKai CN") << QStringLiteral("KaiTi");
+    if (serif) families << QStringLiteral("Noto Serif CJK SC") << QStringLiteral("AR PL UMing CN");
     families << QStringLiteral("Noto Sans CJK SC") << QStringLiteral("WenQuanYi Micro Hei")
              << QStringLiteral("Source Han Sans SC") << windowsFamily << QStringLiteral("DejaVu Sans");
     QFont font(families.first());

@@ -2,8 +2,8 @@
 #include "shell/gui/dl.h"
 
 #include "common/error_guard.h"
-#include "db/data.h"
 #include "common/gui/fonts.h"
+#include "db/data.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,7 +17,8 @@ TdlForm::TdlForm(Login &login, QWidget *parent) : QDialog(parent), login_(login)
     setObjectName(QStringLiteral("dlForm"));
     setWindowTitle(QStringLiteral("Vexbel系统用户登录2.2"));
     setFont(uiFont(QStringLiteral("Tahoma"), 13));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
 
     xml = new QLabel(this);
     xml->setObjectName(QStringLiteral("xml"));
@@ -97,8 +98,7 @@ void TdlForm::confirmClicked() {
         reject();
         return;
     }
-    if (login_.clearPassword())
-        Edit1->clear();
+    if (login_.clearPassword()) Edit1->clear();
     if (login_.focus() == Login::Focus::Code)
         Edit2->setFocus();
     else if (login_.focus() == Login::Focus::Password)

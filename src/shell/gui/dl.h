@@ -21,7 +21,7 @@ public:
     QLineEdit *passwordField() const { return Edit1; }
     QLabel *infoLine() const { return xml; }
 
-    void confirmClicked();  // "确定"
+    void confirmClicked(); // "确定"
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -16,7 +16,9 @@ TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWid
     resize(1000, 559);
 }
 
-void TmainForm::FormCreate() { startup_.FormCreate(); }
+void TmainForm::FormCreate() {
+    startup_.FormCreate();
+}
 
 void TmainForm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
@@ -36,8 +38,8 @@ void TmainForm::FormShow() {
 }
 
 void TmainForm::closeEvent(QCloseEvent *event) {
-    if (exitQuestionOn_ &&
-        !prompter_.ask(QStringLiteral("决定退出Vexbel系统吗？"), QStringLiteral("提  示"), Prompter::Icon::Question)) {
+    if (exitQuestionOn_ && !prompter_.ask(QStringLiteral("决定退出Vexbel系统吗？"), QStringLiteral("提  示"),
+                                          Prompter::Icon::Question)) {
         event->ignore();
         return;
     }

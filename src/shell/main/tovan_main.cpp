@@ -1,12 +1,14 @@
 // Entry point of the ward program: single-instance lock, data module, main window, event loop.
 #include "common/gui/message_box_prompter.h"
 #include "common/gui/ward_application.h"
+#include "common/process_setup.h"
 #include "db/data.h"
 #include "shell/gui/dl.h"
 #include "shell/gui/hs.h"
 #include "shell/single_instance.h"
 
 int main(int argc, char *argv[]) {
+    cacheLocalTimeZone();
     WardApplication app(argc, argv);
     const QString title = QStringLiteral("Vexbel系统");
     QApplication::setApplicationName(QStringLiteral("tovan"));
@@ -14,8 +16,7 @@ int main(int argc, char *argv[]) {
     MessageBoxPrompter prompter;
 
     SingleInstanceLock lock(title);
-    if (!enterSingleInstance(lock, prompter))
-        return 0;
+    if (!enterSingleInstance(lock, prompter)) return 0;
 
     Tdata1 data1(QCoreApplication::applicationDirPath());
     data1.DSServerModuleCreate();
@@ -23,8 +24,7 @@ int main(int argc, char *argv[]) {
     DialogLoginRunner login(data1, prompter);
     TmainForm mainForm(data1, prompter, login);
     mainForm.FormCreate();
-    if (mainForm.startup().loginFailed())
-        return 0;
+    if (mainForm.startup().loginFailed()) return 0;
     mainForm.show();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 // tovanctl: the IT staff's command-line tool. It uses the same use.ini and account file (tovan.cnf)
 // as the ward program, beside its own executable.
 #include "common/error_guard.h"
+#include "common/process_setup.h"
 #include "db/connection.h"
 #include "db/data.h"
 #include "tools/schema_check.h"
@@ -58,10 +59,10 @@ int check() {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty())
-        return usage();
+    if (args.isEmpty()) return usage();
     int status = 2;
     if (args.first() == QStringLiteral("check") && args.size() == 1)
         status = check();
