@@ -8,19 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/test_files.h"
+
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-    return file.readAll();
-}
 
 QByteArray utf8(const char8_t *text) {
     return QByteArray(reinterpret_cast<const char *>(text));

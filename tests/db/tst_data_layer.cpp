@@ -5,6 +5,7 @@
 #include "db/data.h"
 #include "db/dataset.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -386,10 +387,8 @@ private slots:
         QTemporaryDir dir;
         db.writeProgramFolder(dir.path());
         if (!withAccount) QFile::remove(dir.filePath(QStringLiteral("tovan.cnf")));
-        QFile ini(dir.filePath(QStringLiteral("use.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QString(useIni).replace(QStringLiteral("%1"), QString::number(db.port())).toUtf8());
-        ini.close();
+        writeFile(dir.filePath(QStringLiteral("use.ini")),
+                  QString(useIni).replace(QStringLiteral("%1"), QString::number(db.port())).toUtf8());
         Tdata1 module(dir.path());
         module.DSServerModuleCreate();
         QVERIFY(!module.created());

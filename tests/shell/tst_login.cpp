@@ -7,6 +7,7 @@
 #include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
 #include "support/ward_fixtures.h"
 
 #include <QLabel>
@@ -136,9 +137,7 @@ private slots:
             QCOMPARE(first.confirm(QStringLiteral("KQ "), QStringLiteral("1234")), Login::Result::Accepted);
         }
         // The code is remembered; the section name stays readable Chinese. Reading an INI value trims it.
-        QFile ini(yhIniPath(folder.path()));
-        QVERIFY(ini.open(QIODevice::ReadOnly));
-        const QString written = QString::fromUtf8(ini.readAll());
+        const QString written = QString::fromUtf8(readFile(yhIniPath(folder.path())));
         QVERIFY2(written.contains(QStringLiteral("[当前用户]")), qPrintable(written));
         Login second(users(), prompter, folder.path());
         QCOMPARE(second.open(), QStringLiteral("KQ"));
@@ -147,18 +146,14 @@ private slots:
     }
 
     void gbkYhIniIsReadAndKeepsItsOtherKeys() {
-        QFile ini(yhIniPath(folder.path()));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
         // Written by an older workstation in its code page: section 当前用户 in GBK, a board font key.
-        ini.write(
-            QByteArray("[\xB5\xB1\xC7\xB0\xD3\xC3\xBB\xA7]\r\ndjyhm=ZHY\r\nfont=\xCB\xCE\xCC\xE5,12\r\n"));
-        ini.close();
+        const QString ini = yhIniPath(folder.path());
+        writeFile(ini, "[\xB5\xB1\xC7\xB0\xD3\xC3\xBB\xA7]\r\ndjyhm=ZHY\r\nfont=\xCB\xCE\xCC\xE5,12\r\n");
         Login login(users(), prompter, folder.path());
         QCOMPARE(login.open(), QStringLiteral("ZHY"));
         QCOMPARE(login.confirm(QStringLiteral("KQ"), QStringLiteral("1234")), Login::Result::Accepted);
-        QVERIFY(ini.open(QIODevice::ReadOnly));
         QCOMPARE(
-            ini.readAll(),
+            readFile(ini),
             QByteArray("[\xB5\xB1\xC7\xB0\xD3\xC3\xBB\xA7]\r\ndjyhm=KQ\r\nfont=\xCB\xCE\xCC\xE5,12\r\n"));
     }
 

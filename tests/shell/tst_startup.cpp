@@ -8,6 +8,7 @@
 #include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
 #include "support/ward_fixtures.h"
 
 #include <QProcess>
@@ -50,11 +51,10 @@ class TestStartup : public QObject {
     ScriptedPrompter prompter;
 
     void writeFakeUpdateProgram(const QString &dir) {
-        QFile script(Startup::updateProgramPath(dir));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/update-args\"\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeFile(Startup::updateProgramPath(dir),
+                  "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/update-args\"\n");
+        QFile::setPermissions(Startup::updateProgramPath(dir),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
 private slots:
@@ -130,11 +130,7 @@ private slots:
             QTRY_VERIFY(!mainForm.isVisible());
             QCOMPARE(prompter.calls, expected);
             const QString argsFile = QDir(dir.path()).filePath(QStringLiteral("update-args"));
-            const auto writtenArgs = [&argsFile] {
-                QFile args(argsFile);
-                return args.open(QIODevice::ReadOnly) ? args.readAll().trimmed() : QByteArray();
-            };
-            QTRY_COMPARE(writtenArgs(), QByteArray("wj_cwdj tovan jb"));
+            QTRY_COMPARE(readFile(argsFile).trimmed(), QByteArray("wj_cwdj tovan jb"));
         } else {
             QVERIFY(mainForm.isVisible());
             QCOMPARE(mainForm.windowTitle(), QStringLiteral("孔琴的Vexbel系统"));
@@ -158,10 +154,7 @@ private slots:
         QFETCH(QString, useIni);
         QTemporaryDir dir;
         db.writeProgramFolder(dir.path());
-        QFile ini(QDir(dir.path()).filePath(QStringLiteral("use.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(useIni.toUtf8());
-        ini.close();
+        writeFile(QDir(dir.path()).filePath(QStringLiteral("use.ini")), useIni.toUtf8());
         Tdata1 data(dir.path());
         data.DSServerModuleCreate();
         ScriptedLogin login(data, true);

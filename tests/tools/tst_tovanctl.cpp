@@ -1,6 +1,7 @@
 // tovanctl check against the real server: a complete schema passes, and every missing table, missing
 // field or text column in another character set is listed and fails the check.
 #include "support/test_database.h"
+#include "support/test_files.h"
 #include "tools/schema_check.h"
 
 #include <QProcess>
@@ -94,10 +95,8 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(TOVAN_BIN_DIR "/tovanctl"),
                             QDir(elsewhere.path()).filePath(QStringLiteral("tovanctl"))));
         db.writeProgramFolder(elsewhere.path());
-        QFile ini(QDir(elsewhere.path()).filePath(QStringLiteral("use.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[servers]\r\nip=127.0.0.1\r\nport=1\r\n");
-        ini.close();
+        writeFile(QDir(elsewhere.path()).filePath(QStringLiteral("use.ini")),
+                  "[servers]\r\nip=127.0.0.1\r\nport=1\r\n");
         QProcess tool;
         tool.start(QDir(elsewhere.path()).filePath(QStringLiteral("tovanctl")), {QStringLiteral("check")});
         QVERIFY(tool.waitForFinished(60000));
