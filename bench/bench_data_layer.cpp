@@ -46,7 +46,8 @@ struct Ward {
         db.writeProgramFolder(folder.path());
         data = std::make_unique<Tdata1>(folder.path());
         data->DSServerModuleCreate();
-        if (!data->created()) qFatal("%s", qPrintable(data->creationError()));
+        if (!data->created())
+            qFatal("%s", qPrintable(data->creationError()));
     }
 };
 

@@ -32,23 +32,28 @@ QString formatTime(const QTime &time) {
 }
 
 QString formatDateTime(const QDateTime &dateTime) {
-    if (!dateTime.isValid()) return {};
-    if (dateTime.time() == QTime(0, 0)) return formatDate(dateTime.date());
+    if (!dateTime.isValid())
+        return {};
+    if (dateTime.time() == QTime(0, 0))
+        return formatDate(dateTime.date());
     return formatDate(dateTime.date()) + QLatin1Char(' ') + formatTime(dateTime.time());
 }
 
 QDate parseDate(const QString &text) {
     const QString trimmed = text.trimmed();
     QDate date = QDate::fromString(trimmed, shortDateFormat());
-    if (!date.isValid()) date = QDate::fromString(trimmed, QStringLiteral("yyyy-M-d"));
+    if (!date.isValid())
+        date = QDate::fromString(trimmed, QStringLiteral("yyyy-M-d"));
     return date;
 }
 
 QTime parseTime(const QString &text) {
     const QString trimmed = text.trimmed();
     QTime time = QTime::fromString(trimmed, longTimeFormat());
-    if (!time.isValid()) time = QTime::fromString(trimmed, QStringLiteral("H:m:s"));
-    if (!time.isValid()) time = QTime::fromString(trimmed, QStringLiteral("H:m"));
+    if (!time.isValid())
+        time = QTime::fromString(trimmed, QStringLiteral("H:m:s"));
+    if (!time.isValid())
+        time = QTime::fromString(trimmed, QStringLiteral("H:m"));
     return time;
 }
 

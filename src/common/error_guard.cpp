@@ -5,13 +5,16 @@
 
 QString generalErrorText(const QString &errorText) {
     QString text = errorText.trimmed();
-    if (text.isEmpty()) text = QStringLiteral("未知错误");
-    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QChar(0x3002))) text += QLatin1Char('.');
+    if (text.isEmpty())
+        text = QStringLiteral("未知错误");
+    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QChar(0x3002)))
+        text += QLatin1Char('.');
     return text;
 }
 
 QString exceptionText(const std::exception &error) {
-    if (const auto *ward = dynamic_cast<const WardError *>(&error)) return ward->text();
+    if (const auto *ward = dynamic_cast<const WardError *>(&error))
+        return ward->text();
     return QString::fromUtf8(error.what());
 }
 

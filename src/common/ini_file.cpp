@@ -18,10 +18,14 @@ enum class LineKind { Blank, Comment, Section, Key, Other };
 
 LineKind kindOf(QStringView line) {
     const QStringView t = line.trimmed();
-    if (t.isEmpty()) return LineKind::Blank;
-    if (t.startsWith(QLatin1Char(';'))) return LineKind::Comment;
-    if (t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']'))) return LineKind::Section;
-    if (t.contains(QLatin1Char('='))) return LineKind::Key;
+    if (t.isEmpty())
+        return LineKind::Blank;
+    if (t.startsWith(QLatin1Char(';')))
+        return LineKind::Comment;
+    if (t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']')))
+        return LineKind::Section;
+    if (t.contains(QLatin1Char('=')))
+        return LineKind::Key;
     return LineKind::Other;
 }
 
@@ -51,7 +55,8 @@ bool isValidUtf8(QByteArrayView bytes) {
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) return; // missing or unreadable: an empty file
+    if (!file.open(QIODevice::ReadOnly))
+        return; // missing or unreadable: an empty file
     const QByteArray bytes = file.readAll();
 
     QString decoded;
@@ -104,16 +109,19 @@ int IniFile::sectionEnd(int sectionLine) const {
 int IniFile::findKey(int sectionLine, const QString &key) const {
     const int end = sectionEnd(sectionLine);
     for (int i = sectionLine + 1; i < end; ++i) {
-        if (kindOf(lines_[i].text) == LineKind::Key && sameName(keyName(lines_[i].text), key)) return i;
+        if (kindOf(lines_[i].text) == LineKind::Key && sameName(keyName(lines_[i].text), key))
+            return i;
     }
     return -1;
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &defaultValue) const {
     const int sectionLine = findSection(section);
-    if (sectionLine < 0) return defaultValue;
+    if (sectionLine < 0)
+        return defaultValue;
     const int keyLine = findKey(sectionLine, key);
-    if (keyLine < 0) return defaultValue;
+    if (keyLine < 0)
+        return defaultValue;
     const QString &text = lines_[keyLine].text;
     return text.mid(text.indexOf(QLatin1Char('=')) + 1).trimmed();
 }
@@ -125,7 +133,8 @@ bool IniFile::contains(const QString &section, const QString &key) const {
 
 QString IniFile::newLineEnd() const {
     for (const Line &line : lines_) {
-        if (!line.end.isEmpty()) return line.end;
+        if (!line.end.isEmpty())
+            return line.end;
     }
     return QStringLiteral("\r\n");
 }
@@ -154,7 +163,8 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     const QString end = newLineEnd();
     // The line before an insertion gets a line end if it was the file's last line without one.
     auto closeLine = [&](int index) {
-        if (index >= 0 && lines_[index].end.isEmpty()) lines_[index].end = end;
+        if (index >= 0 && lines_[index].end.isEmpty())
+            lines_[index].end = end;
     };
     const Line keyLine{key + QLatin1Char('=') + single, end};
 

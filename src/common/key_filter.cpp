@@ -23,7 +23,8 @@ QString typedText(const QKeyEvent &event) {
     QString text = event.text();
     if (text.size() == 1 && (event.modifiers() & Qt::ControlModifier)) {
         const char16_t c = text[0].unicode();
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) text = QChar(c & 0x1F);
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+            text = QChar(c & 0x1F);
     }
     return text;
 }
@@ -42,17 +43,20 @@ KeyFilter *KeyFilter::phoneKeys(QObject *parent) {
 }
 
 bool KeyFilter::accepts(QChar c) const {
-    if (c.unicode() > 255) return false;
+    if (c.unicode() > 255)
+        return false;
     return isPassingControl(c.unicode()) || allowed_.contains(c);
 }
 
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (isUnfilteredKey(key->key())) return false;
+        if (isUnfilteredKey(key->key()))
+            return false;
         const QString text = typedText(*key);
         for (const QChar c : text) {
-            if (!accepts(c)) return true; // dropped: the edit never sees the key
+            if (!accepts(c))
+                return true; // dropped: the edit never sees the key
         }
         return false;
     }
@@ -61,7 +65,8 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event) {
         const QString committed = input->commitString();
         QString kept;
         for (const QChar c : committed) {
-            if (accepts(c)) kept += c;
+            if (accepts(c))
+                kept += c;
         }
         if (kept.size() != committed.size())
             input->setCommitString(kept, input->replacementStart(), input->replacementLength());

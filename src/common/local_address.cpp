@@ -5,7 +5,8 @@
 
 QString chooseLocalIpv4Address(const QList<InterfaceInfo> &interfaces) {
     for (const InterfaceInfo &candidate : interfaces) {
-        if (!candidate.up || !candidate.running || candidate.loopback) continue;
+        if (!candidate.up || !candidate.running || candidate.loopback)
+            continue;
         for (const QHostAddress &address : candidate.addresses) {
             if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
                 return address.toString();

@@ -22,7 +22,8 @@ constexpr unsigned int binaryCharset = 63;
 QString messageText(const char *message) {
     const QByteArray bytes(message ? message : "");
     QString text = QString::fromUtf8(bytes);
-    if (text.contains(QChar::ReplacementCharacter)) text = gbk::decode(bytes);
+    if (text.contains(QChar::ReplacementCharacter))
+        text = gbk::decode(bytes);
     return text;
 }
 
@@ -165,7 +166,8 @@ void bindParam(const QVariant &value, MYSQL_BIND &bind, ParamBuffer &buffer) {
 
 QDateTime toDateTime(const MYSQL_TIME &t) {
     const QDate d(static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day));
-    if (!d.isValid()) return {};
+    if (!d.isValid())
+        return {};
     return QDateTime(d,
                      QTime(static_cast<int>(t.hour), static_cast<int>(t.minute), static_cast<int>(t.second)));
 }
@@ -174,7 +176,8 @@ QDateTime toDateTime(const MYSQL_TIME &t) {
 
 int QueryResult::columnIndex(const QString &name) const {
     for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
     return -1;
 }
 
@@ -186,7 +189,8 @@ struct Connection::Statement {
     MYSQL_STMT *stmt = nullptr;
     unsigned long paramCount = 0;
     ~Statement() {
-        if (stmt) mysql_stmt_close(stmt);
+        if (stmt)
+            mysql_stmt_close(stmt);
     }
 };
 
@@ -200,7 +204,8 @@ void Connection::open(const ConnectionOptions &options) {
     close();
     options_ = options;
     mysql_ = mysql_init(nullptr);
-    if (!mysql_) throw DatabaseError(QStringLiteral("数据库连接库初始化失败"));
+    if (!mysql_)
+        throw DatabaseError(QStringLiteral("数据库连接库初始化失败"));
 
     unsigned int connectTimeout = options.connectTimeoutSeconds;
     unsigned int readTimeout = options.readTimeoutSeconds;
@@ -238,7 +243,8 @@ void Connection::open(const ConnectionOptions &options) {
         throw DatabaseError(message, code);
     }
     // An option file may name another character set; the stored text convention needs latin1.
-    if (mysql_set_character_set(mysql_, "latin1") != 0) fail(QStringLiteral("SET NAMES latin1"));
+    if (mysql_set_character_set(mysql_, "latin1") != 0)
+        fail(QStringLiteral("SET NAMES latin1"));
     statementsSent_ = 0;
 }
 
@@ -265,14 +271,18 @@ void Connection::failStatement(MYSQL_STMT *stmt) const {
 }
 
 Connection::Statement &Connection::prepared(const QString &sql) {
-    if (!mysql_) throw DatabaseError(QStringLiteral("没有连接数据库服务器"));
+    if (!mysql_)
+        throw DatabaseError(QStringLiteral("没有连接数据库服务器"));
     auto found = statements_.find(sql);
-    if (found != statements_.end()) return **found;
+    if (found != statements_.end())
+        return **found;
     // Keep the cache bounded; statements are cheap to prepare again.
-    if (statements_.size() >= 64) statements_.clear();
+    if (statements_.size() >= 64)
+        statements_.clear();
     auto statement = std::make_shared<Statement>();
     statement->stmt = mysql_stmt_init(mysql_);
-    if (!statement->stmt) fail(sql);
+    if (!statement->stmt)
+        fail(sql);
     const QByteArray bytes = statementBytes(sql);
     ++statementsSent_;
     if (mysql_stmt_prepare(statement->stmt, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
@@ -361,19 +371,22 @@ QueryResult Connection::query(const QString &sql, const QVariantList &params) {
         }
     }
     mysql_free_result(meta);
-    if (mysql_stmt_bind_result(stmt, binds.data()) != 0) failStatement(stmt);
+    if (mysql_stmt_bind_result(stmt, binds.data()) != 0)
+        failStatement(stmt);
 
     result.rows.reserve(static_cast<qsizetype>(mysql_stmt_num_rows(stmt)));
     for (;;) {
         const int status = mysql_stmt_fetch(stmt);
-        if (status == MYSQL_NO_DATA) break;
+        if (status == MYSQL_NO_DATA)
+            break;
         if (status == 1) {
             mysql_stmt_free_result(stmt);
             failStatement(stmt);
         }
         QVector<QVariant> row(count);
         for (unsigned int i = 0; i < count; ++i) {
-            if (nulls[i]) continue;
+            if (nulls[i])
+                continue;
             switch (result.columns[i].kind) {
             case ValueKind::Integer:
                 row[i] = static_cast<qlonglong>(integers[i]);
@@ -387,12 +400,14 @@ QueryResult Connection::query(const QString &sql, const QVariantList &params) {
             case ValueKind::Date: {
                 const QDate d(static_cast<int>(times[i].year), static_cast<int>(times[i].month),
                               static_cast<int>(times[i].day));
-                if (d.isValid()) row[i] = d;
+                if (d.isValid())
+                    row[i] = d;
                 break;
             }
             case ValueKind::DateTime: {
                 const QDateTime dt = toDateTime(times[i]);
-                if (dt.isValid()) row[i] = dt;
+                if (dt.isValid())
+                    row[i] = dt;
                 break;
             }
             case ValueKind::Time:
@@ -427,12 +442,15 @@ quint64 Connection::execute(const QString &sql, const QVariantList &params) {
 }
 
 void Connection::executeText(const QString &sql) {
-    if (!mysql_) throw DatabaseError(QStringLiteral("没有连接数据库服务器"));
+    if (!mysql_)
+        throw DatabaseError(QStringLiteral("没有连接数据库服务器"));
     const QByteArray bytes = statementBytes(sql);
     ++statementsSent_;
-    if (mysql_real_query(mysql_, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) fail(sql);
+    if (mysql_real_query(mysql_, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
+        fail(sql);
     // Statements that return rows here (SHOW, SELECT in scripts) have their rows read and dropped.
-    if (MYSQL_RES *rows = mysql_store_result(mysql_)) mysql_free_result(rows);
+    if (MYSQL_RES *rows = mysql_store_result(mysql_))
+        mysql_free_result(rows);
 }
 
 void Connection::begin() {
@@ -447,7 +465,8 @@ void Connection::commit() {
 
 void Connection::rollback() {
     inTransaction_ = false;
-    if (mysql_) mysql_real_query(mysql_, "ROLLBACK", 8);
+    if (mysql_)
+        mysql_real_query(mysql_, "ROLLBACK", 8);
 }
 
 QString Connection::serverVersion() const {
@@ -462,11 +481,13 @@ Transaction::Transaction(Connection &connection) : connection_(connection) {
 }
 
 Transaction::~Transaction() {
-    if (!done_) connection_.rollback();
+    if (!done_)
+        connection_.rollback();
 }
 
 void Transaction::commit() {
-    if (done_) return;
+    if (done_)
+        return;
     done_ = true;
     connection_.commit();
 }

@@ -11,7 +11,8 @@ ConnectionSettings ConnectionSettings::read(const QString &folder) {
     ConnectionSettings settings;
     // "localhost" would make the connector use a local socket; the local machine over TCP is meant.
     settings.host = ini.value(QStringLiteral("servers"), QStringLiteral("ip"), QStringLiteral("127.0.0.1"));
-    if (settings.host.isEmpty()) settings.host = QStringLiteral("127.0.0.1");
+    if (settings.host.isEmpty())
+        settings.host = QStringLiteral("127.0.0.1");
     settings.port = ini.value(QStringLiteral("servers"), QStringLiteral("port"), QStringLiteral("3306"));
     return settings;
 }

@@ -76,7 +76,8 @@ void Tdata1::detachPhotoPreview() {
 }
 
 void Tdata1::grzlAfterScroll() {
-    if (!photoPreview_ || !grzl.isOpen() || !grzl.hasField(QStringLiteral("gzz_2"))) return;
+    if (!photoPreview_ || !grzl.isOpen() || !grzl.hasField(QStringLiteral("gzz_2")))
+        return;
     const QVariant photo = grzl.value(QStringLiteral("gzz_2"));
     if (isNullValue(photo))
         photoPreview_(QByteArray(), false);

@@ -16,7 +16,8 @@ QString quoted(const QString &identifier) {
 int compareValues(const QVariant &a, const QVariant &b) {
     const bool aNull = isNullValue(a);
     const bool bNull = isNullValue(b);
-    if (aNull || bNull) return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : (aNull ? -1 : 1);
     switch (a.typeId()) {
     case QMetaType::QString:
         return a.toString().compare(b.toString());
@@ -52,14 +53,16 @@ int compareValues(const QVariant &a, const QVariant &b) {
 bool sameValue(const QVariant &a, const QVariant &b) {
     const bool aNull = isNullValue(a);
     const bool bNull = isNullValue(b);
-    if (aNull || bNull) return aNull == bNull;
+    if (aNull || bNull)
+        return aNull == bNull;
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
         return a.toString() == b.toString();
     return compareValues(a, b) == 0;
 }
 
 QString valueText(const QVariant &value) {
-    if (isNullValue(value)) return {};
+    if (isNullValue(value))
+        return {};
     switch (value.typeId()) {
     case QMetaType::QDate:
         return dateformats::formatDate(value.toDate());
@@ -101,8 +104,10 @@ void Dataset::setQuery(const QString &sql, const QVariantList &params) {
 }
 
 void Dataset::open() {
-    if (isOpen()) return;
+    if (isOpen())
+        return;
     QueryResult result = connection_.query(sql_, params_);
+    emit aboutToReset();
     columns_ = std::move(result.columns);
     columnByName_.clear();
     for (int i = 0; i < columns_.size(); ++i)
@@ -121,7 +126,9 @@ void Dataset::open() {
 }
 
 void Dataset::close() {
-    if (!isOpen()) return;
+    if (!isOpen())
+        return;
+    emit aboutToReset();
     state_ = State::Inactive;
     rows_.clear();
     visible_.clear();
@@ -140,9 +147,11 @@ void Dataset::refresh() {
 
 void Dataset::setOrder(const QStringList &fields) {
     order_ = fields;
-    if (!isOpen()) return;
+    if (!isOpen())
+        return;
     checkBrowseMode();
     const Row keep = current_ >= 0 ? rows_[visible_[current_]] : Row();
+    emit aboutToReset();
     sortRows();
     rebuildVisible();
     if (!keep.isEmpty()) {
@@ -156,26 +165,33 @@ void Dataset::setOrder(const QStringList &fields) {
 }
 
 void Dataset::sortRows() {
-    if (order_.isEmpty()) return;
+    if (order_.isEmpty())
+        return;
     QVector<int> columns;
     for (const QString &field : order_) {
         const int column = fieldIndex(field);
-        if (column < 0) throw WardError(QStringLiteral("数据集 %1 没有字段 %2").arg(name_, field));
+        if (column < 0)
+            throw WardError(QStringLiteral("数据集 %1 没有字段 %2").arg(name_, field));
         columns.append(column);
     }
     std::stable_sort(rows_.begin(), rows_.end(), [&columns](const Row &a, const Row &b) {
         for (int column : columns) {
             const int c = compareValues(a[column], b[column]);
-            if (c != 0) return c < 0;
+            if (c != 0)
+                return c < 0;
         }
         return false;
     });
 }
 
 void Dataset::setFilter(Filter keep) {
-    if (isOpen()) checkBrowseMode();
+    if (!isOpen()) {
+        filter_ = std::move(keep);
+        return;
+    }
+    checkBrowseMode();
+    emit aboutToReset();
     filter_ = std::move(keep);
-    if (!isOpen()) return;
     rebuildVisible();
     setCurrent(visible_.isEmpty() ? -1 : 0, true);
     emit rowsReset();
@@ -189,20 +205,24 @@ void Dataset::rebuildVisible() {
     visible_.clear();
     visible_.reserve(rows_.size());
     for (int i = 0; i < rows_.size(); ++i)
-        if (!filter_ || filter_(RowView(*this, rows_[i]))) visible_.append(i);
+        if (!filter_ || filter_(RowView(*this, rows_[i])))
+            visible_.append(i);
     if (current_ >= visible_.size())
         current_ = visible_.isEmpty() ? -1 : static_cast<int>(visible_.size()) - 1;
-    if (current_ < 0 && !visible_.isEmpty()) current_ = 0;
+    if (current_ < 0 && !visible_.isEmpty())
+        current_ = 0;
 }
 
 void Dataset::setCurrent(int index, bool force) {
     const bool moved = index != current_;
     current_ = index;
-    if (moved || force) emit afterScroll();
+    if (moved || force)
+        emit afterScroll();
 }
 
 void Dataset::requireOpen() const {
-    if (!isOpen()) throw WardError(QStringLiteral("数据集 %1 没有打开").arg(name_));
+    if (!isOpen())
+        throw WardError(QStringLiteral("数据集 %1 没有打开").arg(name_));
 }
 
 void Dataset::requireWritable() const {
@@ -264,7 +284,8 @@ void Dataset::prior() {
 
 void Dataset::moveTo(int visibleIndex) {
     requireOpen();
-    if (visibleIndex < 0 || visibleIndex >= visible_.size()) return;
+    if (visibleIndex < 0 || visibleIndex >= visible_.size())
+        return;
     checkBrowseMode();
     eof_ = bof_ = false;
     setCurrent(visibleIndex);
@@ -273,7 +294,8 @@ void Dataset::moveTo(int visibleIndex) {
 bool Dataset::locate(const QString &field, const QVariant &value) {
     requireOpen();
     const int column = fieldIndex(field);
-    if (column < 0) throw WardError(QStringLiteral("数据集 %1 没有字段 %2").arg(name_, field));
+    if (column < 0)
+        throw WardError(QStringLiteral("数据集 %1 没有字段 %2").arg(name_, field));
     const QVariant wanted = converted(column, value);
     for (int i = 0; i < visible_.size(); ++i) {
         if (sameValue(rows_[visible_[i]][column], wanted)) {
@@ -304,9 +326,12 @@ ValueKind Dataset::fieldKind(const QString &field) const {
 
 QVariant Dataset::value(const QString &field) const {
     const int column = fieldIndex(field);
-    if (column < 0) throw WardError(QStringLiteral("数据集 %1 没有字段 %2").arg(name_, field));
-    if (state_ == State::Edit || state_ == State::Insert) return buffer_[column];
-    if (current_ < 0) return {};
+    if (column < 0)
+        throw WardError(QStringLiteral("数据集 %1 没有字段 %2").arg(name_, field));
+    if (state_ == State::Edit || state_ == State::Insert)
+        return buffer_[column];
+    if (current_ < 0)
+        return {};
     return rows_[visible_[current_]][column];
 }
 
@@ -316,14 +341,16 @@ QString Dataset::text(const QString &field) const {
 
 QVariant Dataset::valueAt(int visibleIndex, const QString &field) const {
     const int column = fieldIndex(field);
-    if (column < 0 || visibleIndex < 0 || visibleIndex >= visible_.size()) return {};
+    if (column < 0 || visibleIndex < 0 || visibleIndex >= visible_.size())
+        return {};
     if (visibleIndex == current_ && (state_ == State::Edit || state_ == State::Insert))
         return buffer_[column];
     return rows_[visible_[visibleIndex]][column];
 }
 
 QVariant Dataset::converted(int column, const QVariant &value) const {
-    if (isNullValue(value)) return {};
+    if (isNullValue(value))
+        return {};
     const ValueKind kind = columns_[column].kind;
     const bool isText = value.typeId() == QMetaType::QString;
     const QString text = isText ? value.toString().trimmed() : QString();
@@ -332,20 +359,26 @@ QVariant Dataset::converted(int column, const QVariant &value) const {
     };
     switch (kind) {
     case ValueKind::Text:
-        if (isText) return value;
+        if (isText)
+            return value;
         return valueText(value);
     case ValueKind::Integer: {
-        if (value.typeId() == QMetaType::Bool) return qlonglong(value.toBool() ? 1 : 0);
-        if (isText && text.isEmpty()) return {};
+        if (value.typeId() == QMetaType::Bool)
+            return qlonglong(value.toBool() ? 1 : 0);
+        if (isText && text.isEmpty())
+            return {};
         bool ok = false;
         const qlonglong n = isText ? text.toLongLong(&ok) : value.toLongLong(&ok);
-        if (!ok) throw invalid(QStringLiteral("整数"));
+        if (!ok)
+            throw invalid(QStringLiteral("整数"));
         return n;
     }
     case ValueKind::Boolean: {
-        if (value.typeId() == QMetaType::Bool) return value;
+        if (value.typeId() == QMetaType::Bool)
+            return value;
         if (isText) {
-            if (text.isEmpty()) return {};
+            if (text.isEmpty())
+                return {};
             if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || text == QStringLiteral("1"))
                 return true;
             if (text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0 ||
@@ -356,26 +389,36 @@ QVariant Dataset::converted(int column, const QVariant &value) const {
         return value.toLongLong() != 0;
     }
     case ValueKind::Real: {
-        if (isText && text.isEmpty()) return {};
+        if (isText && text.isEmpty())
+            return {};
         bool ok = false;
         const double d = isText ? text.toDouble(&ok) : value.toDouble(&ok);
-        if (!ok) throw invalid(QStringLiteral("数值"));
+        if (!ok)
+            throw invalid(QStringLiteral("数值"));
         return d;
     }
     case ValueKind::Date: {
-        if (value.typeId() == QMetaType::QDate) return value;
-        if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
-        if (isText && text.isEmpty()) return {};
+        if (value.typeId() == QMetaType::QDate)
+            return value;
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().date();
+        if (isText && text.isEmpty())
+            return {};
         const QDate date = dateformats::parseDate(text);
-        if (!date.isValid()) throw invalid(QStringLiteral("日期"));
+        if (!date.isValid())
+            throw invalid(QStringLiteral("日期"));
         return date;
     }
     case ValueKind::DateTime: {
-        if (value.typeId() == QMetaType::QDateTime) return wholeSeconds(value.toDateTime());
-        if (value.typeId() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
-        if (isText && text.isEmpty()) return {};
+        if (value.typeId() == QMetaType::QDateTime)
+            return wholeSeconds(value.toDateTime());
+        if (value.typeId() == QMetaType::QDate)
+            return QDateTime(value.toDate(), QTime(0, 0));
+        if (isText && text.isEmpty())
+            return {};
         const QDateTime dt = dateformats::parseDateTime(text);
-        if (!dt.isValid()) throw invalid(QStringLiteral("日期时间"));
+        if (!dt.isValid())
+            throw invalid(QStringLiteral("日期时间"));
         return dt;
     }
     case ValueKind::Time: {
@@ -383,9 +426,11 @@ QVariant Dataset::converted(int column, const QVariant &value) const {
             const QTime t = value.toTime();
             return QTime(t.hour(), t.minute(), t.second());
         }
-        if (isText && text.isEmpty()) return {};
+        if (isText && text.isEmpty())
+            return {};
         const QTime time = dateformats::parseTime(text);
-        if (!time.isValid()) throw invalid(QStringLiteral("时间"));
+        if (!time.isValid())
+            throw invalid(QStringLiteral("时间"));
         return time;
     }
     case ValueKind::Blob:
@@ -396,7 +441,8 @@ QVariant Dataset::converted(int column, const QVariant &value) const {
 
 void Dataset::edit() {
     requireOpen();
-    if (state_ == State::Edit || state_ == State::Insert) return;
+    if (state_ == State::Edit || state_ == State::Insert)
+        return;
     if (current_ < 0) {
         append(); // editing an empty dataset starts a new row, subject to the insert refusal
         return;
@@ -410,11 +456,13 @@ void Dataset::edit() {
 void Dataset::setValue(const QString &field, const QVariant &value) {
     requireOpen();
     const int column = fieldIndex(field);
-    if (column < 0) throw WardError(QStringLiteral("数据集 %1 没有字段 %2").arg(name_, field));
+    if (column < 0)
+        throw WardError(QStringLiteral("数据集 %1 没有字段 %2").arg(name_, field));
     QVariant stored = converted(column, value);
     if (emptyTextAsNull_ && stored.typeId() == QMetaType::QString && stored.toString().isEmpty())
         stored = QVariant();
-    if (state_ == State::Browse) edit();
+    if (state_ == State::Browse)
+        edit();
     if (state_ != State::Edit && state_ != State::Insert)
         return; // the insert that editing an empty dataset started was refused
     buffer_[column] = stored;
@@ -423,7 +471,8 @@ void Dataset::setValue(const QString &field, const QVariant &value) {
 }
 
 bool Dataset::isModified() const {
-    if (state_ != State::Edit && state_ != State::Insert) return false;
+    if (state_ != State::Edit && state_ != State::Insert)
+        return false;
     return std::any_of(changed_.begin(), changed_.end(), [](bool c) { return c; });
 }
 
@@ -442,7 +491,8 @@ void Dataset::postEdit() {
     QVariantList newValues;
     QVariantList oldValues;
     for (int column = 0; column < columns_.size(); ++column) {
-        if (!changed_[column] || sameValue(buffer_[column], original[column])) continue;
+        if (!changed_[column] || sameValue(buffer_[column], original[column]))
+            continue;
         const QString name = quoted(columns_[column].name);
         assignments.append(name + QStringLiteral(" = ?"));
         checks.append(name + QStringLiteral(" <=> ?"));
@@ -478,7 +528,8 @@ void Dataset::postInsert() {
     QStringList marks;
     QVariantList params;
     for (int column = 0; column < columns_.size(); ++column) {
-        if (!changed_[column]) continue;
+        if (!changed_[column])
+            continue;
         names.append(quoted(columns_[column].name));
         marks.append(QStringLiteral("?"));
         params.append(buffer_[column]);
@@ -488,7 +539,8 @@ void Dataset::postInsert() {
             .arg(quoted(table_), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     connection_.execute(sql, params);
     const int keyColumn = fieldIndex(keyField_);
-    if (!changed_[keyColumn]) buffer_[keyColumn] = static_cast<qlonglong>(connection_.lastInsertId());
+    if (!changed_[keyColumn])
+        buffer_[keyColumn] = static_cast<qlonglong>(connection_.lastInsertId());
     rows_[visible_[current_]] = buffer_;
     buffer_.clear();
     changed_.clear();
@@ -507,10 +559,12 @@ void Dataset::cancel() {
     } else if (state_ == State::Insert) {
         const int removed = current_;
         const int rowIndex = visible_[removed];
+        emit aboutToRemoveRow(removed);
         rows_.removeAt(rowIndex);
         visible_.removeAt(removed);
         for (int &index : visible_)
-            if (index > rowIndex) --index;
+            if (index > rowIndex)
+                --index;
         state_ = State::Browse;
         buffer_.clear();
         changed_.clear();
@@ -522,8 +576,10 @@ void Dataset::cancel() {
 
 bool Dataset::append() {
     requireOpen();
-    if (insertRefused_) return false;
+    if (insertRefused_)
+        return false;
     checkBrowseMode();
+    emit aboutToInsertRow(static_cast<int>(visible_.size()));
     rows_.append(Row(columns_.size()));
     visible_.append(static_cast<int>(rows_.size()) - 1);
     const int index = static_cast<int>(visible_.size()) - 1;
@@ -543,9 +599,11 @@ void Dataset::remove() {
         cancel();
         return;
     }
-    if (current_ < 0) throw WardError(QStringLiteral("没有可以删除的记录"));
+    if (current_ < 0)
+        throw WardError(QStringLiteral("没有可以删除的记录"));
     requireWritable();
-    if (state_ == State::Edit) cancel();
+    if (state_ == State::Edit)
+        cancel();
     const int keyColumn = fieldIndex(keyField_);
     const int rowIndex = visible_[current_];
     const QString sql =
@@ -553,10 +611,12 @@ void Dataset::remove() {
     if (connection_.execute(sql, {rows_[rowIndex][keyColumn]}) == 0)
         throw RowConflictError(QStringLiteral("这条记录已被其他工作站删除。\r\r请刷新后重新操作"));
     const int removed = current_;
+    emit aboutToRemoveRow(removed);
     rows_.removeAt(rowIndex);
     visible_.removeAt(removed);
     for (int &index : visible_)
-        if (index > rowIndex) --index;
+        if (index > rowIndex)
+            --index;
     emit rowRemoved(removed);
     const int next = visible_.isEmpty() ? -1 : std::min(removed, static_cast<int>(visible_.size()) - 1);
     eof_ = bof_ = visible_.isEmpty();

@@ -104,10 +104,14 @@ public:
     void setEmptyTextAsNull(bool on) { emptyTextAsNull_ = on; }
 
 signals:
-    void afterScroll();                // the current row changed (also after open)
-    void rowsReset();                  // rows re-read, reordered or refiltered
-    void rowChanged(int visibleIndex); // one row's values changed (posted or cancelled)
+    void afterScroll(); // the current row changed (also after open)
+    // Rows are about to be re-read, reordered or refiltered; and have been.
+    void aboutToReset();
+    void rowsReset();
+    void rowChanged(int visibleIndex); // one row's values changed (edited, posted or cancelled)
+    void aboutToInsertRow(int visibleIndex);
     void rowInserted(int visibleIndex);
+    void aboutToRemoveRow(int visibleIndex);
     void rowRemoved(int visibleIndex);
     void stateChanged();
 

@@ -45,7 +45,8 @@ bool isTrail(unsigned char b) {
 } // namespace
 
 QByteArray encode(QStringView text) {
-    if (text.isEmpty()) return {};
+    if (text.isEmpty())
+        return {};
     const auto &codes = reverseTable().codes;
     // Every character gives at most two bytes; the array is cut to size at the end.
     QByteArray out(text.size() * 2, Qt::Uninitialized);
@@ -78,7 +79,8 @@ QByteArray encode(QStringView text) {
 }
 
 QString decode(QByteArrayView bytes) {
-    if (bytes.isEmpty()) return {};
+    if (bytes.isEmpty())
+        return {};
     // Every byte gives at most one character.
     QString out(bytes.size(), Qt::Uninitialized);
     QChar *p = out.data();
@@ -99,7 +101,8 @@ QString decode(QByteArrayView bytes) {
                 ++b;
             } else {
                 *p++ = QLatin1Char(replacement);
-                if (*b >= 0x80) ++b; // a well-formed unassigned pair is one unknown character
+                if (*b >= 0x80)
+                    ++b; // a well-formed unassigned pair is one unknown character
             }
         }
     }

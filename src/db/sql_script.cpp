@@ -44,7 +44,8 @@ QStringList splitSqlScript(const QString &script) {
             continue;
         }
         if (c == QLatin1Char(';')) {
-            if (!current.trimmed().isEmpty()) statements.append(current.trimmed());
+            if (!current.trimmed().isEmpty())
+                statements.append(current.trimmed());
             current.clear();
             continue;
         }
@@ -55,9 +56,11 @@ QStringList splitSqlScript(const QString &script) {
         bool onlyComments = true;
         for (const QString &line : current.split(QLatin1Char('\n'))) {
             const QString t = line.trimmed();
-            if (!t.isEmpty() && !t.startsWith(QStringLiteral("--"))) onlyComments = false;
+            if (!t.isEmpty() && !t.startsWith(QStringLiteral("--")))
+                onlyComments = false;
         }
-        if (!onlyComments) statements.append(current.trimmed());
+        if (!onlyComments)
+            statements.append(current.trimmed());
     }
     return statements;
 }

@@ -28,7 +28,8 @@ QString Login::open() {
     for (yhm_.first(); !yhm_.eof() && users_.size() < maxUsers; yhm_.next())
         users_.append({yhm_.text(QStringLiteral("xmpy")), yhm_.text(QStringLiteral("xm")),
                        yhm_.text(QStringLiteral("ksm"))});
-    if (!code.trimmed().isEmpty() && code.trimmed() != lastMatchedCode_) lookUpInfoLine(code);
+    if (!code.trimmed().isEmpty() && code.trimmed() != lastMatchedCode_)
+        lookUpInfoLine(code);
     return code;
 }
 

@@ -26,20 +26,24 @@ ExpectedSchema parseSchemaScript(const QString &script) {
         QStringList lines;
         for (const QString &line : statement.split(QLatin1Char('\n'))) {
             const QString t = line.trimmed();
-            if (!t.isEmpty() && !t.startsWith(QStringLiteral("--"))) lines.append(t);
+            if (!t.isEmpty() && !t.startsWith(QStringLiteral("--")))
+                lines.append(t);
         }
-        if (lines.isEmpty()) continue;
+        if (lines.isEmpty())
+            continue;
         const auto use = useDatabase.match(lines.first());
         if (use.hasMatch()) {
             database = use.captured(1);
             continue;
         }
         const auto create = createTable.match(lines.first());
-        if (!create.hasMatch()) continue;
+        if (!create.hasMatch())
+            continue;
         QVector<ExpectedColumn> &columns = schema[database][create.captured(1)];
         for (int i = 1; i < lines.size(); ++i) {
             const QString &line = lines[i];
-            if (line.startsWith(QLatin1Char(')')) || keyLine.match(line).hasMatch()) continue;
+            if (line.startsWith(QLatin1Char(')')) || keyLine.match(line).hasMatch())
+                continue;
             const auto column = columnLine.match(line);
             if (column.hasMatch())
                 columns.append({column.captured(1), textType.match(column.captured(2)).hasMatch()});
@@ -56,13 +60,15 @@ ExpectedSchema builtInSchema() {
     // The schema is a resource of the core library, which a static link does not register by itself.
     initSchemaResource();
     QFile file(QStringLiteral(":/db/schema.sql"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return parseSchemaScript(QString::fromUtf8(file.readAll()));
 }
 
 SchemaReport checkSchema(Connection &connection, const ExpectedSchema &expected) {
     SchemaReport report;
-    if (expected.isEmpty()) report.problems.append(QStringLiteral("程序内置的数据库结构为空"));
+    if (expected.isEmpty())
+        report.problems.append(QStringLiteral("程序内置的数据库结构为空"));
     for (auto db = expected.cbegin(); db != expected.cend(); ++db) {
         const QueryResult rows =
             connection.query(QStringLiteral("SELECT table_name, column_name, data_type, character_set_name "

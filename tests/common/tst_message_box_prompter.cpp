@@ -24,7 +24,8 @@ struct Seen {
 
 QMessageBox *openBox() {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(widget); box != nullptr && box->isVisible()) return box;
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box != nullptr && box->isVisible())
+            return box;
     }
     return nullptr;
 }
@@ -35,7 +36,8 @@ void closeNextBox(Seen &seen, QMessageBox::StandardButton press) {
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, qApp, [&seen, press, poll] {
         QMessageBox *box = openBox();
-        if (box == nullptr) return;
+        if (box == nullptr)
+            return;
         poll->deleteLater();
         poll->stop();
         seen.found = true;

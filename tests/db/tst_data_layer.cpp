@@ -45,7 +45,8 @@ class TestDataLayer : public QObject {
         db.writeProgramFolder(folder.path());
         data = std::make_unique<Tdata1>(folder.path());
         data->DSServerModuleCreate();
-        if (!data->created()) qFatal("data module not created: %s", qPrintable(data->creationError()));
+        if (!data->created())
+            qFatal("data module not created: %s", qPrintable(data->creationError()));
         return *data;
     }
 
@@ -386,7 +387,8 @@ private slots:
         QFETCH(bool, withAccount);
         QTemporaryDir dir;
         db.writeProgramFolder(dir.path());
-        if (!withAccount) QFile::remove(dir.filePath(QStringLiteral("tovan.cnf")));
+        if (!withAccount)
+            QFile::remove(dir.filePath(QStringLiteral("tovan.cnf")));
         writeFile(dir.filePath(QStringLiteral("use.ini")),
                   QString(useIni).replace(QStringLiteral("%1"), QString::number(db.port())).toUtf8());
         Tdata1 module(dir.path());

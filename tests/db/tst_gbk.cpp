@@ -151,7 +151,8 @@ void TestGbk::everyBmpCharacter() {
 // The committed table is exactly what tools/gen_gbk_table.py writes.
 void TestGbk::tableMatchesGenerator() {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) QSKIP("python3 is not installed");
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString generated = dir.filePath(QStringLiteral("gbk_table.cpp"));

@@ -42,7 +42,8 @@ private:
     QString iniPath() const { return dir_->filePath(QStringLiteral("use.ini")); }
     template <typename T> T *child(const char *name) const {
         T *widget = form_->findChild<T *>(QString::fromLatin1(name));
-        if (widget == nullptr) qFatal("no child %s", name);
+        if (widget == nullptr)
+            qFatal("no child %s", name);
         return widget;
     }
     QLabel *label1() const { return child<QLabel>("Label1"); }
@@ -214,7 +215,8 @@ void TestSetup::windowLayout() {
         QCOMPARE(buttons[i]->parentWidget(), bar);
         QCOMPARE(buttons[i]->width(), buttons[0]->width());
         QVERIFY(buttons[i]->geometry().top() >= 0 && buttons[i]->geometry().bottom() < 52);
-        if (i > 0) QVERIFY(buttons[i]->x() > buttons[i - 1]->x() + buttons[i - 1]->width());
+        if (i > 0)
+            QVERIFY(buttons[i]->x() > buttons[i - 1]->x() + buttons[i - 1]->width());
     }
     // The three columns fill the bar evenly: equal margins left and right.
     QCOMPARE(buttons[0]->x(), 320 - (buttons[2]->x() + buttons[2]->width()));

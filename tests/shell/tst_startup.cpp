@@ -31,7 +31,8 @@ public:
         ran = true;
         for (data_.yhm.first(); !data_.yhm.eof(); data_.yhm.next())
             names << data_.yhm.text(QStringLiteral("xm"));
-        if (succeed_) WardContext::userName = QStringLiteral("孔琴");
+        if (succeed_)
+            WardContext::userName = QStringLiteral("孔琴");
         return succeed_;
     }
     bool ran = false;

@@ -9,7 +9,8 @@
 
 QString readSourceFile(const QString &relativePath) {
     QFile file(QDir(QStringLiteral(TOVAN_SOURCE_DIR)).filePath(relativePath));
-    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(file.fileName()));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
     return QString::fromUtf8(file.readAll());
 }
 
@@ -51,7 +52,8 @@ std::unique_ptr<Connection> TestDatabase::connectAdmin(const QString &database) 
 }
 
 Connection &TestDatabase::admin() {
-    if (!admin_) admin_ = connectAdmin();
+    if (!admin_)
+        admin_ = connectAdmin();
     return *admin_;
 }
 
@@ -78,14 +80,17 @@ void TestDatabase::freshWard(const QString &fixtureSql) {
             admin().executeText(
                 QStringLiteral("TRUNCATE TABLE `%1`.`%2`").arg(row[0].toString(), row[1].toString()));
         // A test that dropped a database or table gets the schema back.
-        if (tables.rows.size() < 10) loadSchema();
+        if (tables.rows.size() < 10)
+            loadSchema();
     }
-    if (!fixtureSql.isEmpty()) run(fixtureSql);
+    if (!fixtureSql.isEmpty())
+        run(fixtureSql);
 }
 
 QVariant TestDatabase::scalar(const QString &sql, const QVariantList &params) {
     const QueryResult result = admin().query(sql, params);
-    if (result.rows.isEmpty() || result.rows[0].isEmpty()) return {};
+    if (result.rows.isEmpty() || result.rows[0].isEmpty())
+        return {};
     return result.rows[0][0];
 }
 
@@ -95,10 +100,12 @@ QString TestDatabase::hexOf(const QString &sql, const QVariantList &params) {
 
 void TestDatabase::writeProgramFolder(const QString &dir) const {
     QFile ini(QDir(dir).filePath(QStringLiteral("use.ini")));
-    if (!ini.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(ini.fileName()));
+    if (!ini.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(ini.fileName()));
     ini.write(QStringLiteral("[servers]\r\nip=127.0.0.1\r\nport=%1\r\n").arg(port_).toUtf8());
     ini.close();
     const QString account = QDir(dir).filePath(QStringLiteral("tovan.cnf"));
     QFile::remove(account);
-    if (!QFile::copy(accountFile(), account)) qFatal("cannot copy the account file into %s", qPrintable(dir));
+    if (!QFile::copy(accountFile(), account))
+        qFatal("cannot copy the account file into %s", qPrintable(dir));
 }

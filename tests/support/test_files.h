@@ -16,6 +16,7 @@ inline void writeFile(const QString &path, const QByteArray &bytes) {
 // The file's bytes, or "<missing>" when it cannot be read.
 inline QByteArray readFile(const QString &path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
     return file.readAll();
 }

@@ -21,7 +21,8 @@ class TestTovanctl : public QObject {
     Run check() {
         QProcess tool;
         tool.start(QDir(install.path()).filePath(QStringLiteral("tovanctl")), {QStringLiteral("check")});
-        if (!tool.waitForFinished(60000)) qFatal("tovanctl did not finish");
+        if (!tool.waitForFinished(60000))
+            qFatal("tovanctl did not finish");
         return {tool.exitCode(),
                 QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError())};
     }
@@ -55,7 +56,8 @@ private slots:
         for (const ExpectedColumn &column : grzl) {
             if (column.name == QStringLiteral("gzz_2") || column.name == QStringLiteral("bynl"))
                 QVERIFY(!column.text);
-            if (column.name == QStringLiteral("byxm")) QVERIFY(column.text);
+            if (column.name == QStringLiteral("byxm"))
+                QVERIFY(column.text);
         }
     }
 

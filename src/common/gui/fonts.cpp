@@ -9,8 +9,10 @@ QFont uiFont(const QString &windowsFamily, int pixelSize, bool bold) {
         windowsFamily.contains(QStringLiteral("楷")) || windowsFamily.contains(QStringLiteral("Kai"));
     const bool serif = brush || windowsFamily.contains(QStringLiteral("宋")) ||
                        windowsFamily.contains(QStringLiteral("Song"));
-    if (brush) families << QStringLiteral("AR PL UKai CN") << QStringLiteral("KaiTi");
-    if (serif) families << QStringLiteral("Noto Serif CJK SC") << QStringLiteral("AR PL UMing CN");
+    if (brush)
+        families << QStringLiteral("AR PL UKai CN") << QStringLiteral("KaiTi");
+    if (serif)
+        families << QStringLiteral("Noto Serif CJK SC") << QStringLiteral("AR PL UMing CN");
     families << QStringLiteral("Noto Sans CJK SC") << QStringLiteral("WenQuanYi Micro Hei")
              << QStringLiteral("Source Han Sans SC") << windowsFamily << QStringLiteral("DejaVu Sans");
     QFont font(families.first());

@@ -2,6 +2,7 @@
 #include "common/gui/message_box_prompter.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -23,6 +24,7 @@ QMessageBox::Icon boxIcon(Prompter::Icon icon) {
 
 void MessageBoxPrompter::tell(const QString &text, const QString &caption, Icon icon) {
     QMessageBox box(boxIcon(icon), caption, messageBoxText(text), QMessageBox::Ok, parent_.data());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
 
@@ -30,5 +32,8 @@ bool MessageBoxPrompter::ask(const QString &text, const QString &caption, Icon i
     QMessageBox box(boxIcon(icon), caption, messageBoxText(text), QMessageBox::Yes | QMessageBox::No,
                     parent_.data());
     box.setDefaultButton(QMessageBox::Yes);
+    // The ward's workstations are Chinese; the buttons speak the same language as the texts.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
     return box.exec() == QMessageBox::Yes;
 }

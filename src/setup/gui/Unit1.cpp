@@ -118,7 +118,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    if (event->spontaneous()) return;
+    if (event->spontaneous())
+        return;
     if (!centred_) {
         // Centred on the desktop, frame included, once the platform knows the frame.
         centred_ = true;

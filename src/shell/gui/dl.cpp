@@ -98,7 +98,8 @@ void TdlForm::confirmClicked() {
         reject();
         return;
     }
-    if (login_.clearPassword()) Edit1->clear();
+    if (login_.clearPassword())
+        Edit1->clear();
     if (login_.focus() == Login::Focus::Code)
         Edit2->setFocus();
     else if (login_.focus() == Login::Focus::Password)

@@ -16,7 +16,8 @@ int main(int argc, char *argv[]) {
     MessageBoxPrompter prompter;
 
     SingleInstanceLock lock(title);
-    if (!enterSingleInstance(lock, prompter)) return 0;
+    if (!enterSingleInstance(lock, prompter))
+        return 0;
 
     Tdata1 data1(QCoreApplication::applicationDirPath());
     data1.DSServerModuleCreate();
@@ -24,7 +25,8 @@ int main(int argc, char *argv[]) {
     DialogLoginRunner login(data1, prompter);
     TmainForm mainForm(data1, prompter, login);
     mainForm.FormCreate();
-    if (mainForm.startup().loginFailed()) return 0;
+    if (mainForm.startup().loginFailed())
+        return 0;
     mainForm.show();
     return app.exec();
 }

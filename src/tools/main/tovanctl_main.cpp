@@ -62,7 +62,8 @@ int main(int argc, char *argv[]) {
     cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty()) return usage();
+    if (args.isEmpty())
+        return usage();
     int status = 2;
     if (args.first() == QStringLiteral("check") && args.size() == 1)
         status = check();
