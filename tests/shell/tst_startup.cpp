@@ -138,7 +138,7 @@ private slots:
             QVERIFY(!QFile::exists(QDir(dir.path()).filePath(QStringLiteral("update-args"))));
             // Leaving asks the exit question; No keeps the window.
             prompter.answer(false);
-            mainForm.close();
+            mainForm.exitClicked();
             QVERIFY(mainForm.isVisible());
             QCOMPARE(prompter.calls.last(),
                      ScriptedPrompter::asked(QStringLiteral("决定退出Vexbel系统吗？"),

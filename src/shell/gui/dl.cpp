@@ -86,6 +86,11 @@ TdlForm::TdlForm(Login &login, QWidget *parent) : QDialog(parent), login_(login)
 
     Edit2->setText(login_.open());
     xml->setText(login_.infoLine());
+    // With a remembered code the user only has to type the password.
+    if (Edit2->text().trimmed().isEmpty())
+        Edit2->setFocus();
+    else
+        Edit1->setFocus();
 }
 
 void TdlForm::confirmClicked() {

@@ -1,24 +1,160 @@
 // Main window frame.
 #include "shell/gui/hs.h"
 
+#include "beds/gui/bed_tab.h"
+#include "booking/gui/booking_grid.h"
+#include "booking/gui/booking_tab.h"
+#include "common/clock.h"
+#include "common/error_guard.h"
 #include "common/gui/fonts.h"
+#include "common/gui/program_icon.h"
 #include "db/data.h"
+#include "messages/gui/board_tab.h"
+#include "shell/gui/About.h"
 #include "shell/ward_context.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QTimer>
 
 TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWidget *parent)
-    : QMainWindow(parent), data_(data1), prompter_(prompter), startup_(data1, prompter, login) {
+    : QMainWindow(parent), data_(data1), prompter_(prompter), startup_(data1, prompter, login),
+      bookingList_(data1, prompter), shell_(data1, bookingList_, prompter) {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Vexbel系统"));
+    setWindowIcon(programIcon());
     setFont(uiFont(QStringLiteral("Tahoma"), 13));
-    resize(1000, 559);
+    buildFrame();
+    buildTray();
+    resize(1000, 559 + statusBar()->sizeHint().height());
+    qApp->installEventFilter(this);
 }
 
-void TmainForm::FormCreate() {
-    startup_.FormCreate();
+TmainForm::~TmainForm() { qApp->removeEventFilter(this); }
+
+void TmainForm::buildFrame() {
+    // Free-bed strip: four labels on cyan, counts filled in by the bed board.
+    auto *strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("GridPanel1"));
+    strip->setFixedHeight(33);
+    strip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    strip->setAutoFillBackground(true);
+    QPalette cyan = strip->palette();
+    cyan.setColor(QPalette::Window, QColor(0x00, 0xFF, 0xFF));
+    strip->setPalette(cyan);
+    auto *stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(2, 1, 2, 1);
+    stripLayout->setSpacing(0);
+    const struct {
+        QLabel **label;
+        const char *name;
+        QString caption;
+        int stretch;
+    } cells[] = {{&Label5, "Label5", QStringLiteral("男床"), 256},
+                 {&Label8, "Label8", QStringLiteral("女床"), 252},
+                 {&Label10, "Label10", QStringLiteral("男军床"), 247},
+                 {&Label11, "Label11", QStringLiteral("女军床"), 245}};
+    for (const auto &cell : cells) {
+        auto *label = new QLabel(cell.caption, strip);
+        label->setObjectName(QString::fromLatin1(cell.name));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(uiFont(QStringLiteral("Tahoma"), 19));
+        label->setStyleSheet(QStringLiteral("color: black;"));
+        stripLayout->addWidget(label, cell.stretch);
+        *cell.label = label;
+    }
+
+    bookingGrid_ = new BookingGrid(data_.tovan, prompter_, this);
+    connect(bookingGrid_, &BookingGrid::refreshRequested, this, &TmainForm::BitBtn4Click);
+    // The admission from the booking list comes with the admission workflow.
+    bookingGrid_->admitAction()->setEnabled(false);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    bookingTab_ = new BookingTab(bookingList_, prompter_, PageControl1);
+    bedTab_ = new BedTab(PageControl1);
+    boardTab_ = new BoardTab(PageControl1);
+    PageControl1->addTab(bookingTab_, QStringLiteral("待床患者信息"));
+    PageControl1->addTab(bedTab_, QStringLiteral("床位浏览"));
+    PageControl1->addTab(boardTab_, QStringLiteral("留言板"));
+    connect(bookingTab_->refreshButton(), &QPushButton::clicked, this, &TmainForm::BitBtn4Click);
+    connect(bedTab_->refreshButton(), &QPushButton::clicked, this, &TmainForm::BitBtn4Click);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->addWidget(bookingGrid_);
+    Splitter1->addWidget(PageControl1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({297, 703});
+    Splitter1->setChildrenCollapsible(false);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(strip);
+    layout->addWidget(Splitter1, 1);
+    setCentralWidget(central);
+
+    clockPanel_ = new QLabel(this);
+    clockPanel_->setObjectName(QStringLiteral("ClockPanel"));
+    // 150 pixels, or as much as the clock text needs in this font.
+    clockPanel_->setFixedWidth(
+        std::max(150, clockPanel_->fontMetrics().horizontalAdvance(MainShell::clockText(QDateTime(QDate(2026, 12, 31), QTime(23, 59)))) + 16));
+    hospitalPanel_ = new QLabel(this);
+    hospitalPanel_->setObjectName(QStringLiteral("HospitalPanel"));
+    hospitalPanel_->setFixedWidth(700);
+    hospitalPanel_->setAlignment(Qt::AlignCenter);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(clockPanel_);
+    statusBar()->addWidget(hospitalPanel_);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->installEventFilter(this);
+    clockPanel_->installEventFilter(this);
+    hospitalPanel_->installEventFilter(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(60000);
+    connect(Timer1, &QTimer::timeout, this, [this] { setClockText(MainShell::clockText(Clock::current().now())); });
 }
+
+void TmainForm::buildTray() {
+    trayMenu_ = new QMenu(this);
+    trayMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(trayMenu_->addAction(QStringLiteral("关于")), &QAction::triggered, this, &TmainForm::aboutClicked);
+    connect(trayMenu_->addAction(QStringLiteral("还原")), &QAction::triggered, this, &TmainForm::restoreClicked);
+    // The work statistics come with their own window.
+    trayMenu_->addAction(QStringLiteral("统计"))->setEnabled(false);
+    connect(trayMenu_->addAction(QStringLiteral("退出")), &QAction::triggered, this, &TmainForm::exitClicked);
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return; // without a tray, closing minimises instead, so the window can always be reached again
+    tray_ = new QSystemTrayIcon(programIcon(), this);
+    tray_->setToolTip(QStringLiteral("Vexbel"));
+    tray_->setContextMenu(trayMenu_);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            restoreClicked();
+    });
+    tray_->show();
+}
+
+QLabel *TmainForm::freeBedLabel(int column) const {
+    QLabel *const labels[] = {Label5, Label8, Label10, Label11};
+    return column >= 0 && column < 4 ? labels[column] : nullptr;
+}
+
+void TmainForm::FormCreate() { startup_.FormCreate(); }
 
 void TmainForm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
@@ -31,17 +167,108 @@ void TmainForm::showEvent(QShowEvent *event) {
 void TmainForm::FormShow() {
     if (!startup_.startupOk() || startup_.updateRequested()) {
         exitQuestionOn_ = false;
+        exitRequested_ = true;
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    setWindowTitle(WardContext::userName + QStringLiteral("的Vexbel系统"));
+    shell_.FormShow(*this);
+    Timer1->start();
+}
+
+void TmainForm::setCaption(const QString &caption) { setWindowTitle(caption); }
+
+void TmainForm::setStatusText(const QString &text) { hospitalPanel_->setText(text); }
+
+void TmainForm::setClockText(const QString &text) { clockPanel_->setText(text); }
+
+void TmainForm::setShowHint(bool on) { showHint_ = on; }
+
+void TmainForm::setNewMessageSignal(bool on) {
+    // Only switching the signal off exists yet; the animation comes with the message relay.
+    if (!on && tray_) {
+        tray_->setIcon(programIcon());
+        tray_->setToolTip(QStringLiteral("Vexbel"));
+    }
+}
+
+void TmainForm::aboutClicked() {
+    TAboutBox about(isVisible() ? this : nullptr);
+    about.exec();
+}
+
+void TmainForm::restoreClicked() {
+    showNormal();
+    raise();
+    activateWindow();
+    setShowHint(true);
+    setNewMessageSignal(false);
+}
+
+void TmainForm::exitClicked() {
+    exitRequested_ = true;
+    if (!close())
+        exitRequested_ = false;
+}
+
+void TmainForm::BitBtn4Click() {
+    guarded(prompter_, [this] { bookingList_.reload(); });
+}
+
+bool TmainForm::FormCloseQuery() {
+    return !exitQuestionOn_ ||
+           prompter_.ask(QStringLiteral("决定退出Vexbel系统吗？"), QStringLiteral("提  示"), Prompter::Icon::Question);
+}
+
+void TmainForm::FormClose() {
+    // The message client is disconnected here once the message board has one.
+    Timer1->stop();
+    if (tray_)
+        tray_->hide();
 }
 
 void TmainForm::closeEvent(QCloseEvent *event) {
-    if (exitQuestionOn_ && !prompter_.ask(QStringLiteral("决定退出Vexbel系统吗？"), QStringLiteral("提  示"),
-                                          Prompter::Icon::Question)) {
+    if (!exitRequested_) {
+        // The title bar's close button, Alt+F4 or the system menu: the program goes on in the tray.
+        event->ignore();
+        setShowHint(false);
+        if (tray_)
+            hide();
+        else
+            showMinimized();
+        return;
+    }
+    if (!FormCloseQuery()) {
         event->ignore();
         return;
     }
     event->accept();
+    FormClose();
+    QCoreApplication::exit(0);
+}
+
+void TmainForm::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+    if (windowState() & Qt::WindowMinimized) {
+        setShowHint(false);
+    } else if (change->oldState() & Qt::WindowMinimized) {
+        setShowHint(true);
+        setNewMessageSignal(false);
+    }
+}
+
+bool TmainForm::eventFilter(QObject *watched, QEvent *event) {
+    // Tool tips follow ShowHint, like the platform's hint switch.
+    if (event->type() == QEvent::ToolTip && !showHint_) {
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
+            return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        (watched == statusBar() || watched == clockPanel_ || watched == hospitalPanel_)) {
+        aboutClicked();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

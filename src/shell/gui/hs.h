@@ -1,20 +1,31 @@
-// The main window TmainForm: created once, runs the start-up's creation step, and is the program's
-// only top-level window after the login.
+// The main window TmainForm: free-bed strip, booking grid, the three tabs, status bar with the clock,
+// tray icon and menu, closing to the tray and the exit question.
 #pragma once
 
+#include "booking/booking_list.h"
+#include "shell/main_shell.h"
 #include "shell/startup.h"
 
 #include <QMainWindow>
-#include <memory>
 
-class Tdata1;
+class BedTab;
+class BoardTab;
+class BookingGrid;
+class BookingTab;
 class QLabel;
+class QMenu;
+class QSplitter;
+class QSystemTrayIcon;
+class QTabWidget;
+class QTimer;
+class Tdata1;
 
-class TmainForm : public QMainWindow {
+class TmainForm : public QMainWindow, public ShellView {
     Q_OBJECT
 
 public:
     TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWidget *parent = nullptr);
+    ~TmainForm() override;
 
     // The creation handler (update check, formats, users, hospital name, login).
     void FormCreate();
@@ -22,17 +33,71 @@ public:
     void FormShow();
 
     const Startup &startup() const { return startup_; }
-    // Whether closing asks "决定退出Vexbel系统吗？".
+    BookingList &bookingList() { return bookingList_; }
     bool exitQuestionOn() const { return exitQuestionOn_; }
+    bool ShowHint() const { return showHint_; }
+    bool hasTray() const { return tray_ != nullptr; }
+
+    // Tray menu and clicks.
+    void aboutClicked();   // 关于, double-click on the status bar
+    void restoreClicked(); // 还原, double-click on the tray icon
+    void exitClicked();    // 退出: the exit question decides
+    // BitBtn4Click: "刷  新" on both tabs and "刷新" in the grid's menu.
+    void BitBtn4Click();
+
+    QLabel *freeBedLabel(int column) const;
+    QLabel *clockPanel() const { return clockPanel_; }
+    QLabel *hospitalPanel() const { return hospitalPanel_; }
+    QTabWidget *tabs() const { return PageControl1; }
+    BookingGrid *bookingGrid() const { return bookingGrid_; }
+    BookingTab *bookingTab() const { return bookingTab_; }
+    BedTab *bedTab() const { return bedTab_; }
+    BoardTab *boardTab() const { return boardTab_; }
+    QMenu *trayMenu() const { return trayMenu_; }
+    QTimer *clockTimer() const { return Timer1; }
+
+    // ShellView.
+    void setCaption(const QString &caption) override;
+    void setStatusText(const QString &text) override;
+    void setClockText(const QString &text) override;
+    void setShowHint(bool on) override;
+    void setNewMessageSignal(bool on) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildFrame();
+    void buildTray();
+    bool FormCloseQuery();
+    void FormClose();
+
     Tdata1 &data_;
     Prompter &prompter_;
     Startup startup_;
+    BookingList bookingList_;
+    MainShell shell_;
     bool shownOnce_ = false;
     bool exitQuestionOn_ = true;
+    bool exitRequested_ = false;
+    bool showHint_ = false;
+
+    QLabel *Label5 = nullptr;
+    QLabel *Label8 = nullptr;
+    QLabel *Label10 = nullptr;
+    QLabel *Label11 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    BookingGrid *bookingGrid_ = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    BookingTab *bookingTab_ = nullptr;
+    BedTab *bedTab_ = nullptr;
+    BoardTab *boardTab_ = nullptr;
+    QLabel *clockPanel_ = nullptr;
+    QLabel *hospitalPanel_ = nullptr;
+    QTimer *Timer1 = nullptr;
+    QSystemTrayIcon *tray_ = nullptr;
+    QMenu *trayMenu_ = nullptr;
 };

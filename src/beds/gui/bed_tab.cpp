@@ -1,0 +1,57 @@
+// Bed tab layout.
+#include "beds/gui/bed_tab.h"
+
+#include "common/gui/fonts.h"
+
+#include <QGridLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+BedTab::BedTab(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TabSheet2"));
+    ListView1 = new QListWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setViewMode(QListView::IconMode);
+    ListView1->setResizeMode(QListView::Adjust);
+    ListView1->setMovement(QListView::Static);
+    ListView1->setIconSize(QSize(48, 48));
+    ListView1->setFont(uiFont(QStringLiteral("Tahoma"), 14));
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setWordWrap(true);
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("GridPanel5"));
+    bar->setFixedHeight(40);
+    auto *columns = new QGridLayout(bar);
+    columns->setContentsMargins(4, 4, 4, 4);
+    columns->setHorizontalSpacing(6);
+    const auto button = [this](const QString &name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        return b;
+    };
+    Button2 = button(QStringLiteral("Button2"), QStringLiteral("既往入院"));
+    BitBtn3 = button(QStringLiteral("BitBtn3"), QStringLiteral("新 入 院"));
+    BitBtn6 = button(QStringLiteral("BitBtn6"), QStringLiteral("取消入院"));
+    BitBtn7 = button(QStringLiteral("BitBtn7"), QStringLiteral("出院"));
+    BitBtn13 = button(QStringLiteral("BitBtn13"), QStringLiteral("个人信息"));
+    BitBtn1 = button(QStringLiteral("BitBtn1"), QStringLiteral("刷  新"));
+    int column = 0;
+    for (QPushButton *b : {Button2, BitBtn3, BitBtn6, BitBtn7, BitBtn13, BitBtn1}) {
+        columns->addWidget(b, 0, column);
+        columns->setColumnStretch(column++, 1);
+    }
+    // The admission, discharge and record workflows come with their own windows; until then their
+    // buttons are visibly unavailable rather than silent.
+    for (QPushButton *b : {Button2, BitBtn3, BitBtn6, BitBtn7, BitBtn13})
+        b->setEnabled(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ListView1, 1);
+    layout->addWidget(bar);
+}

@@ -1,0 +1,145 @@
+// Booking list rules.
+#include "booking/booking_list.h"
+
+#include "common/clock.h"
+#include "db/data.h"
+#include "shell/ward_context.h"
+
+namespace {
+const QString smallError = QStringLiteral("小错误");
+} // namespace
+
+BookingList::BookingList(Tdata1 &data, Prompter &prompter) : data_(data), prompter_(prompter) {}
+
+Dataset &BookingList::bookings() const { return data_.tovan; }
+
+void BookingList::applyFilter(BookingFilter filter) {
+    filter_ = filter;
+    Dataset &tovan = data_.tovan;
+    tovan.close();
+    switch (filter) {
+    case BookingFilter::All:
+        tovan.setQuery(QStringLiteral("SELECT * FROM rydj WHERE ksmpy = ?"), {WardContext::deptCode});
+        break;
+    case BookingFilter::Normal:
+    case BookingFilter::Special:
+        tovan.setQuery(QStringLiteral("SELECT * FROM rydj WHERE ksmpy = ? AND sfhmd = ?"),
+                       {WardContext::deptCode, filter == BookingFilter::Special});
+        break;
+    }
+    tovan.setOrder({QStringLiteral("sfhmd"), QStringLiteral("yydj"), QStringLiteral("djsj"), QStringLiteral("yysj")});
+    tovan.open();
+}
+
+void BookingList::reload() { applyFilter(filter_); }
+
+void BookingList::add() {
+    Dataset &tovan = data_.tovan;
+    const QDateTime now = Clock::current().now();
+    {
+        InsertPermit permit(tovan);
+        if (!tovan.append())
+            return;
+        tovan.setValue(QStringLiteral("djsj"), now);
+        tovan.setValue(QStringLiteral("yysj"), now.addDays(1));
+        tovan.setValue(QStringLiteral("byxm"), QStringLiteral("新登记人"));
+        tovan.setValue(QStringLiteral("djryxm"), WardContext::userName);
+        tovan.setValue(QStringLiteral("yydj"), QStringLiteral("3"));
+        tovan.setValue(QStringLiteral("yybynb"), QStringLiteral("地方"));
+        tovan.setValue(QStringLiteral("ksmpy"), WardContext::deptCode);
+        tovan.setValue(QStringLiteral("sfhmd"), filter_ == BookingFilter::Special);
+        tovan.post();
+    }
+    tovan.edit();
+}
+
+bool BookingList::save() {
+    Dataset &tovan = data_.tovan;
+    if (!tovan.isOpen() || tovan.isEmpty())
+        return false;
+    struct Check {
+        QString field;
+        QString message;
+    };
+    const Check checks[] = {
+        {QStringLiteral("yydj"), QStringLiteral("患者病情等级记录不全\r\r不能保存!")},
+        {QStringLiteral("yybynb"), QStringLiteral("患者医疗关系记录不全\r\r不能保存!")},
+        {QStringLiteral("byxm"), QStringLiteral("患者姓名记录不全\r\r不能保存!")},
+        {QStringLiteral("byxb"), QStringLiteral("患者性别记录不全\r\r不能保存!")},
+    };
+    for (const Check &check : checks) {
+        if (tovan.text(check.field).trimmed().isEmpty()) {
+            prompter_.tell(check.message, smallError, Prompter::Icon::Error);
+            return false;
+        }
+    }
+    tovan.post();
+    return true;
+}
+
+void BookingList::remove() {
+    Dataset &tovan = data_.tovan;
+    if (!tovan.isOpen() || tovan.isEmpty()) {
+        prompter_.tell(QStringLiteral("没有选择，\r\r不能删除！"), smallError, Prompter::Icon::Error);
+        return;
+    }
+    if (tovan.value(QStringLiteral("sfhmd")).toBool()) {
+        prompter_.tell(QStringLiteral("特殊人员，\r\r不能删除！"), smallError, Prompter::Icon::Error);
+        return;
+    }
+    const QString question = QStringLiteral("删除") + tovan.text(QStringLiteral("byxm")) + QStringLiteral("的预约登记记录吗？");
+    if (prompter_.ask(question, QStringLiteral("我的决定"), Prompter::Icon::Question))
+        tovan.remove();
+}
+
+QString BookingList::gradeText(const QString &grade) {
+    if (grade == QStringLiteral("1"))
+        return QStringLiteral("特急");
+    if (grade == QStringLiteral("2"))
+        return QStringLiteral("急");
+    if (grade == QStringLiteral("3"))
+        return QStringLiteral("普通");
+    return grade;
+}
+
+QString BookingList::gradeOf(const QString &text) {
+    const QString t = text.trimmed();
+    if (t == QStringLiteral("特急"))
+        return QStringLiteral("1");
+    if (t == QStringLiteral("急"))
+        return QStringLiteral("2");
+    if (t == QStringLiteral("普通"))
+        return QStringLiteral("3");
+    return {};
+}
+
+QColor BookingList::gradeColour(const QString &grade) {
+    if (grade == QStringLiteral("1"))
+        return QColor(0xFF, 0x00, 0x00);
+    if (grade == QStringLiteral("2"))
+        return QColor(0xFF, 0x00, 0xFF);
+    return QColor(0x00, 0x00, 0x00);
+}
+
+QColor BookingList::rowColour(bool specialPerson, const QString &category) {
+    if (category == QStringLiteral("部队"))
+        return QColor(0x00, 0xFF, 0x00);
+    if (specialPerson)
+        return QColor(0xFF, 0xFF, 0x00);
+    return {};
+}
+
+QString autolisttext(Dataset &dataset, const QString &field) {
+    if (!dataset.isOpen())
+        dataset.open();
+    dataset.first();
+    QString result;
+    if (dataset.isEmpty())
+        return result;
+    for (; !dataset.eof(); dataset.next()) {
+        const QString text = dataset.text(field);
+        if (!text.isEmpty())
+            result += text + QLatin1Char('\r');
+    }
+    return result;
+}

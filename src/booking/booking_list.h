@@ -1,0 +1,52 @@
+// The booking list's rules: the three filters, add, save with its checks, delete with its refusals,
+// the grade texts and the row colours. The booking grid and tab forward their actions here.
+#pragma once
+
+#include "common/prompter.h"
+
+#include <QColor>
+#include <QString>
+#include <QVariant>
+
+class Dataset;
+class Tdata1;
+
+enum class BookingFilter { All, Normal, Special };
+
+class BookingList {
+public:
+    BookingList(Tdata1 &data, Prompter &prompter);
+
+    // RadioButton1Click, RadioButton2Click, RadioButton3Click: re-reads the department's bookings of
+    // that kind, ordered by kind, grade, registration and booked day; the first becomes current.
+    void applyFilter(BookingFilter filter);
+    BookingFilter filter() const { return filter_; }
+    // The same filter again (refresh, after an admission); unstored changes are dropped.
+    void reload();
+
+    // BitBtn8Click: a new booking, stored at once and left in editing for the user to fill in.
+    void add();
+    // BitBtn10Click: the four checks in order, then the current booking is stored. False when a
+    // check refused.
+    bool save();
+    // BitBtn9Click: the refusals, the question, then the booking is deleted.
+    void remove();
+
+    Dataset &bookings() const;
+
+    // Grades: "1" 特急, "2" 急, "3" 普通.
+    static QString gradeText(const QString &grade);
+    static QString gradeOf(const QString &text);  // the stored grade of a shown text, empty when none
+    static QColor gradeColour(const QString &grade);
+    // Row background: military (lime) wins over special person (yellow); invalid for neither.
+    static QColor rowColour(bool specialPerson, const QString &category);
+
+private:
+    Tdata1 &data_;
+    Prompter &prompter_;
+    BookingFilter filter_ = BookingFilter::Normal;
+};
+
+// One field's non-empty texts over a dataset, each followed by a carriage return. Opens the dataset
+// when it is closed and leaves it after its last row.
+QString autolisttext(Dataset &dataset, const QString &field);

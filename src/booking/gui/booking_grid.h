@@ -1,0 +1,67 @@
+// The booking grid DBGridEh2 with its footer row ("合计", the number of bookings, "人") and the date
+// drop-down of the booked day. It follows the booking dataset's current row and moves it.
+#pragma once
+
+#include "common/prompter.h"
+
+#include <QTableView>
+#include <QWidget>
+
+class BookingGridModel;
+class Dataset;
+class QMenu;
+
+// One footer row painted under a table view's columns.
+class GridFooter : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit GridFooter(QTableView *table, QWidget *parent = nullptr);
+    void setTexts(const QStringList &texts);
+    const QStringList &texts() const { return texts_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QTableView *table_;
+    QStringList texts_;
+};
+
+class BookingGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    BookingGrid(Dataset &bookings, Prompter &prompter, QWidget *parent = nullptr);
+
+    QTableView *table() const { return DBGridEh2; }
+    GridFooter *footer() const { return footer_; }
+    BookingGridModel *model() const { return model_; }
+    // The context menu: "占床" (admission) and "刷新".
+    QMenu *contextMenu() const { return PopupMenu2; }
+    QAction *admitAction() const { return admitAction_; }
+    QAction *refreshAction() const { return refreshAction_; }
+
+signals:
+    void refreshRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fitColumns();
+    void updateFooter();
+    void selectCurrentRow();
+
+    Dataset &bookings_;
+    Prompter &prompter_;
+    BookingGridModel *model_;
+    QTableView *DBGridEh2;
+    GridFooter *footer_;
+    QMenu *PopupMenu2;
+    QAction *admitAction_;
+    QAction *refreshAction_;
+    bool following_ = false;
+};

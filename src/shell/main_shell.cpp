@@ -1,0 +1,56 @@
+// The main window's show step.
+#include "shell/main_shell.h"
+
+#include "booking/booking_list.h"
+#include "common/clock.h"
+#include "common/error_guard.h"
+#include "db/data.h"
+#include "shell/ward_context.h"
+
+MainShell::MainShell(Tdata1 &data, BookingList &bookings, Prompter &prompter)
+    : data_(data), bookings_(bookings), prompter_(prompter) {}
+
+QString MainShell::caption() { return WardContext::userName + QStringLiteral("的Vexbel系统"); }
+
+QString MainShell::statusText() {
+    return WardContext::unitName + QStringLiteral("    ") + WardContext::deptName + QStringLiteral("专版2.03");
+}
+
+QString MainShell::clockText(const QDateTime &moment) {
+    return moment.toString(QStringLiteral("yyyy年MM月dd日 HH时mm分"));
+}
+
+bool MainShell::FormShow(ShellView &view) {
+    return guarded(prompter_, [&] {
+        // The department's normal bookings: "普通人员" is the filter chosen at start.
+        bookings_.applyFilter(BookingFilter::Normal);
+
+        // The department's users; only its staff stay visible.
+        Dataset &yhm = data_.yhm;
+        yhm.close();
+        yhm.setQuery(QStringLiteral("SELECT * FROM yhm WHERE ksmpy_1 = ?"), {WardContext::deptCode});
+        yhm.open();
+        yhm.setFilter([](const Dataset::RowView &row) { return row.text(QStringLiteral("gzrynb")) == QStringLiteral("y"); });
+
+        view.setStatusText(statusText());
+        view.setClockText(clockText(Clock::current().now()));
+        view.setCaption(caption());
+
+        Dataset &czdm = data_.czdm;
+        czdm.close();
+        czdm.setQuery(QStringLiteral("SELECT * FROM zdm WHERE ksmpy = ? ORDER BY id"), {WardContext::deptCode});
+        czdm.open();
+
+        WardContext::diagnoses = autolisttext(czdm, QStringLiteral("xml"));
+        WardContext::staffNames = autolisttext(yhm, QStringLiteral("xm"));
+
+        // The department's beds.
+        Dataset &beds = data_.Cd22;
+        beds.close();
+        beds.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE ksmpy = ?"), {WardContext::deptCode});
+        beds.open();
+
+        view.setShowHint(true);
+        view.setNewMessageSignal(false);
+    });
+}
