@@ -12,6 +12,7 @@
 #include "support/ward_fixtures.h"
 
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -125,10 +126,12 @@ private slots:
             expected << ScriptedPrompter::asked(updateQuestion, QStringLiteral("请选择"), Icon::Question);
         QCOMPARE(prompter.calls, expected);
 
+        QSignalSpy ending(&mainForm, &TmainForm::programEnding);
         mainForm.show();
         if (updateStarted) {
             // The window closes by itself, without the exit question, and the update program runs.
             QTRY_VERIFY(!mainForm.isVisible());
+            QCOMPARE(ending.size(), 1);
             QCOMPARE(prompter.calls, expected);
             const QString argsFile = QDir(dir.path()).filePath(QStringLiteral("update-args"));
             QTRY_COMPARE(readFile(argsFile).trimmed(), QByteArray("wj_cwdj tovan jb"));
@@ -163,8 +166,10 @@ private slots:
         mainForm.FormCreate();
         QVERIFY(!mainForm.startup().startupOk());
         QVERIFY(!login.ran);
+        QSignalSpy ending(&mainForm, &TmainForm::programEnding);
         mainForm.show();
         QTRY_VERIFY(!mainForm.isVisible());
+        QCOMPARE(ending.size(), 1);
         QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
                                      connectionFailed, QStringLiteral("严重错误"), Icon::Error)}));
     }

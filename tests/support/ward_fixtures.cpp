@@ -19,3 +19,29 @@ INSERT INTO hlbz (txdk) VALUES ('');
 )sql")
         .arg(release);
 }
+
+QString bookingWardSql() {
+    return QStringLiteral(R"sql(
+USE xytx;
+INSERT INTO yhm (xm, xmpy, mm, ksm, ksmpy, ksm_1, ksmpy_1, gzrynb) VALUES
+  ('孔琴', 'KQ', '1234', '心内科', 'XNK', '心内科', 'XNK', 'y'),
+  ('张海燕', 'ZHY', '1234', '心内科', 'XNK', '心内科', 'XNK', 'y'),
+  ('李立', 'LI', '1234', '心内科', 'XNK', '心内科', 'XNK', NULL),
+  ('王建军', 'WANG', '1234', '骨科', 'GK', '骨科', 'GK', 'y');
+INSERT INTO dw (dw_1) VALUES ('测试医院');
+USE jb;
+INSERT INTO sj (bb_cwdj) VALUES (2200);
+INSERT INTO hlbz (txdk) VALUES ('');
+INSERT INTO zdm (ksmpy, xml) VALUES ('XNK', '冠心病'), ('XNK', ''), ('XNK', '高血压'), ('GK', '骨折');
+INSERT INTO rydj (yydj, byxm, byxb, byl, yybynb, sfhmd, ksmpy, djsj, yysj, djryxm) VALUES
+  ('3', '张三', '男', 40, '地方', 0, 'XNK', '2026-12-01 08:00:00', '2026-12-02 08:00:00', '孔琴'),
+  ('1', '李四', '女', 55, '部队', 0, 'XNK', '2026-12-03 09:30:00', '2026-12-04 09:30:00', '孔琴'),
+  ('2', '王五', '男', 61, '地方', 0, 'XNK', '2026-12-02 10:00:00', '2026-12-03 10:00:00', '孔琴'),
+  ('3', '赵六', '女', 33, '地方', 0, 'XNK', '2026-12-20 07:00:00', '2026-12-21 07:00:00', '孔琴'),
+  ('1', '钱七', '男', 70, '地方', 1, 'XNK', '2026-12-05 07:00:00', '2026-12-06 07:00:00', '孔琴'),
+  ('2', '孙八', '男', 45, '部队', 1, 'XNK', '2026-12-06 07:00:00', '2026-12-07 07:00:00', '孔琴'),
+  ('3', '周九', '女', 28, '地方', 0, 'GK', '2026-12-01 07:00:00', '2026-12-02 07:00:00', '王建军');
+INSERT INTO cwbh (ksmpy, mc, mmyid, bcnb, myidid, img) VALUES
+  ('XNK', '1床', 1, '地方男床', '双人间', 1), ('GK', '1床', 1, '地方女床', '双人间', 2);
+)sql");
+}

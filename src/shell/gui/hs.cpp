@@ -126,7 +126,7 @@ void TmainForm::buildFrame() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(60000);
-    connect(Timer1, &QTimer::timeout, this, [this] { setClockText(MainShell::clockText(Clock::current().now())); });
+    connect(Timer1, &QTimer::timeout, this, &TmainForm::Timer1Timer);
 }
 
 void TmainForm::buildTray() {
@@ -174,6 +174,8 @@ void TmainForm::FormShow() {
     shell_.FormShow(*this);
     Timer1->start();
 }
+
+void TmainForm::Timer1Timer() { setClockText(MainShell::clockText(Clock::current().now())); }
 
 void TmainForm::setCaption(const QString &caption) { setWindowTitle(caption); }
 
@@ -243,7 +245,7 @@ void TmainForm::closeEvent(QCloseEvent *event) {
     }
     event->accept();
     FormClose();
-    QCoreApplication::exit(0);
+    emit programEnding();
 }
 
 void TmainForm::changeEvent(QEvent *event) {

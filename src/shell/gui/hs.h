@@ -42,6 +42,8 @@ public:
     void aboutClicked();   // 关于, double-click on the status bar
     void restoreClicked(); // 还原, double-click on the tray icon
     void exitClicked();    // 退出: the exit question decides
+    // The clock timer's tick.
+    void Timer1Timer();
     // BitBtn4Click: "刷  新" on both tabs and "刷新" in the grid's menu.
     void BitBtn4Click();
 
@@ -62,6 +64,10 @@ public:
     void setClockText(const QString &text) override;
     void setShowHint(bool on) override;
     void setNewMessageSignal(bool on) override;
+
+signals:
+    // The main window closed for good: the program ends.
+    void programEnding();
 
 protected:
     void showEvent(QShowEvent *event) override;

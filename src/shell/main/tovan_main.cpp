@@ -27,6 +27,9 @@ int main(int argc, char *argv[]) {
     mainForm.FormCreate();
     if (mainForm.startup().loginFailed())
         return 0;
+    // Hiding the window in the tray must not end the program; closing it for good does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&mainForm, &TmainForm::programEnding, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainForm.show();
     return app.exec();
 }

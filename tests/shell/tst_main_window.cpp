@@ -1,0 +1,252 @@
+// The main window against the real server and real widgets: the show step's loads and texts, the
+// failure rule, the clock, closing to the tray or minimising, restoring, the exit question and About.
+#include "booking/gui/booking_grid.h"
+#include "common/clock.h"
+#include "db/data.h"
+#include "shell/gui/About.h"
+#include "shell/gui/hs.h"
+#include "shell/login.h"
+#include "shell/main_shell.h"
+#include "shell/ward_context.h"
+#include "support/scripted_prompter.h"
+#include "support/test_database.h"
+#include "support/ward_fixtures.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using Icon = Prompter::Icon;
+using Call = ScriptedPrompter::Call;
+
+namespace {
+
+// Logs in through the real login rules with a given code and password.
+class LoginAs : public LoginRunner {
+public:
+    LoginAs(Tdata1 &data, Prompter &prompter, QString code) : data_(data), prompter_(prompter), code_(std::move(code)) {}
+    bool runLogin() override {
+        Login login(data_.yhm, prompter_, data_.programFolder());
+        login.open();
+        return login.confirm(code_, QStringLiteral("1234")) == Login::Result::Accepted;
+    }
+
+private:
+    Tdata1 &data_;
+    Prompter &prompter_;
+    QString code_;
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    TestDatabase &db = TestDatabase::instance();
+    QTemporaryDir folder;
+    ScriptedPrompter prompter;
+    FixedClock clock{QDateTime(QDate(2026, 12, 31), QTime(7, 5, 9))};
+    std::unique_ptr<Tdata1> data;
+    std::unique_ptr<LoginAs> login;
+    std::unique_ptr<TmainForm> window;
+
+    TmainForm &openWindow(const QString &code = QStringLiteral("KQ")) {
+        data = std::make_unique<Tdata1>(folder.path());
+        data->DSServerModuleCreate();
+        login = std::make_unique<LoginAs>(*data, prompter, code);
+        window = std::make_unique<TmainForm>(*data, prompter, *login);
+        window->FormCreate();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("main window not exposed");
+        return *window;
+    }
+
+private slots:
+    void initTestCase() {
+        Clock::set(&clock);
+        db.writeProgramFolder(folder.path());
+    }
+    void cleanupTestCase() { Clock::set(nullptr); }
+
+    void init() {
+        db.freshWard(bookingWardSql());
+        WardContext::clear();
+        prompter.clear();
+    }
+    void cleanup() {
+        window.reset();
+        login.reset();
+        data.reset();
+    }
+
+    void showStepLoadsTheDepartment() {
+        TmainForm &w = openWindow();
+        QVERIFY(prompter.calls.isEmpty());
+        QCOMPARE(w.windowTitle(), QStringLiteral("孔琴的Vexbel系统"));
+        QCOMPARE(w.hospitalPanel()->text(), QStringLiteral("测试医院    心内科专版2.03"));
+        QCOMPARE(w.clockPanel()->text(), QStringLiteral("2026年12月31日 07时05分"));
+        QCOMPARE(w.hospitalPanel()->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+        // Normal bookings of the department only.
+        QCOMPARE(data->tovan.recordCount(), 4);
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(data->tovan.valueAt(row, QStringLiteral("ksmpy")).toString(), QStringLiteral("XNK"));
+            QCOMPARE(data->tovan.valueAt(row, QStringLiteral("sfhmd")).toBool(), false);
+        }
+        // Staff marked "y" only, and the department's diagnoses without the empty one.
+        QCOMPARE(WardContext::staffNames, QStringLiteral("孔琴\r张海燕\r"));
+        QCOMPARE(WardContext::diagnoses, QStringLiteral("冠心病\r高血压\r"));
+        QCOMPARE(data->yhm.recordCount(), 2);
+        QVERIFY(data->Cd22.isOpen());
+        QCOMPARE(data->Cd22.recordCount(), 1);
+        QVERIFY(w.ShowHint());
+        // The frame: tabs, grid titles, footer, strip captions before the bed board counts.
+        QCOMPARE(w.tabs()->tabText(0), QStringLiteral("待床患者信息"));
+        QCOMPARE(w.tabs()->tabText(1), QStringLiteral("床位浏览"));
+        QCOMPARE(w.tabs()->tabText(2), QStringLiteral("留言板"));
+        QCOMPARE(w.tabs()->currentIndex(), 0);
+        QCOMPARE(w.bookingGrid()->footer()->texts(),
+                 (QStringList{QString(), QStringLiteral("合计"), QStringLiteral("4"), QStringLiteral("人"), QString()}));
+        QCOMPARE(w.freeBedLabel(0)->text(), QStringLiteral("男床"));
+        QCOMPARE(w.freeBedLabel(3)->text(), QStringLiteral("女军床"));
+        QCOMPARE(w.bookingGrid()->contextMenu()->actions().size(), 2);
+        QCOMPARE(w.bookingGrid()->contextMenu()->actions()[0]->text(), QStringLiteral("占床"));
+        QCOMPARE(w.bookingGrid()->contextMenu()->actions()[1]->text(), QStringLiteral("刷新"));
+    }
+
+    void otherDepartmentSeesOnlyItsOwn() {
+        openWindow(QStringLiteral("WANG"));
+        QCOMPARE(data->tovan.recordCount(), 1);
+        QCOMPARE(data->tovan.text(QStringLiteral("byxm")), QStringLiteral("周九"));
+        QCOMPARE(WardContext::staffNames, QStringLiteral("王建军\r"));
+        QCOMPARE(WardContext::diagnoses, QStringLiteral("骨折\r"));
+    }
+
+    void showStepStopsAtTheFailingStep() {
+        db.run(QStringLiteral("DROP TABLE jb.zdm"));
+        TmainForm &w = openWindow();
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.calls[0].caption, QStringLiteral("Vexbel系统"));
+        QCOMPARE(prompter.calls[0].icon, Icon::Error);
+        QVERIFY(prompter.calls[0].text.endsWith(QLatin1Char('.')));
+        // Steps before the failure are done, those after it are not, and the window stays open.
+        QCOMPARE(w.windowTitle(), QStringLiteral("孔琴的Vexbel系统"));
+        QCOMPARE(data->tovan.recordCount(), 4);
+        QVERIFY(WardContext::diagnoses.isEmpty());
+        QVERIFY(!data->Cd22.isOpen());
+        QVERIFY(w.isVisible());
+        db.run(QStringLiteral("DROP DATABASE jb"));
+    }
+
+    void clockText_data() {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("morning") << QDateTime(QDate(2027, 1, 5), QTime(7, 8, 59)) << QStringLiteral("2027年01月05日 07时08分");
+        QTest::newRow("evening") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 0)) << QStringLiteral("2026年12月31日 23时59分");
+        QTest::newRow("midnight") << QDateTime(QDate(2026, 2, 28), QTime(0, 0, 0)) << QStringLiteral("2026年02月28日 00时00分");
+    }
+    void clockText() {
+        QFETCH(QDateTime, moment);
+        QFETCH(QString, text);
+        QCOMPARE(MainShell::clockText(moment), text);
+    }
+
+    void clockTicksEveryMinuteFromTheShowStep() {
+        TmainForm &w = openWindow();
+        QCOMPARE(w.clockTimer()->interval(), 60000);
+        QVERIFY(w.clockTimer()->isActive());
+        clock.setNow(QDateTime(QDate(2026, 12, 31), QTime(7, 6, 9)));
+        w.Timer1Timer();
+        QCOMPARE(w.clockPanel()->text(), QStringLiteral("2026年12月31日 07时06分"));
+        clock.setNow(QDateTime(QDate(2026, 12, 31), QTime(7, 5, 9)));
+    }
+
+    void closingKeepsTheProgramRunning() {
+        TmainForm &w = openWindow();
+        const int rows = data->tovan.recordCount();
+        w.close(); // title bar close: no question, the window goes to the tray or the task bar
+        QVERIFY(prompter.calls.isEmpty());
+        QVERIFY(!w.ShowHint());
+        if (w.hasTray())
+            QVERIFY(!w.isVisible());
+        else
+            QTRY_VERIFY(w.isMinimized() || !w.isVisible());
+        w.restoreClicked();
+        QTRY_VERIFY(w.isVisible());
+        QVERIFY(!w.isMinimized());
+        QVERIFY(w.ShowHint());
+        QCOMPARE(data->tovan.recordCount(), rows);
+        QCOMPARE(w.windowTitle(), QStringLiteral("孔琴的Vexbel系统"));
+    }
+
+    void minimisingSwitchesShowHintOff() {
+        TmainForm &w = openWindow();
+        w.setWindowState(Qt::WindowMinimized);
+        QVERIFY(!w.ShowHint());
+        w.setWindowState(Qt::WindowNoState);
+        QVERIFY(w.ShowHint());
+    }
+
+    void exitAsksFirst() {
+        TmainForm &w = openWindow();
+        data->tovan.moveTo(2);
+        prompter.answer(false);
+        w.exitClicked();
+        QCOMPARE(prompter.calls, (QList<Call>{ScriptedPrompter::asked(QStringLiteral("决定退出Vexbel系统吗？"),
+                                                                     QStringLiteral("提  示"), Icon::Question)}));
+        QVERIFY(w.isVisible());
+        QCOMPARE(data->tovan.currentIndex(), 2);
+        QCOMPARE(data->tovan.recordCount(), 4);
+        // Closing by the title bar afterwards still goes to the tray, not to the question.
+        w.close();
+        QCOMPARE(prompter.calls.size(), 1);
+        w.restoreClicked();
+        QSignalSpy ending(&w, &TmainForm::programEnding);
+        prompter.answer(true);
+        w.exitClicked();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(ending.size(), 1);
+        QCOMPARE(prompter.calls.size(), 2);
+    }
+
+    void trayMenuAndAboutBox() {
+        TmainForm &w = openWindow();
+        QStringList items;
+        for (QAction *action : w.trayMenu()->actions())
+            items << action->text();
+        QCOMPARE(items, (QStringList{QStringLiteral("关于"), QStringLiteral("还原"), QStringLiteral("统计"), QStringLiteral("退出")}));
+        bool seen = false;
+        QTimer::singleShot(0, this, [&seen] {
+            auto *about = qobject_cast<TAboutBox *>(QApplication::activeModalWidget());
+            QVERIFY(about);
+            QCOMPARE(about->windowTitle(), QStringLiteral("关于"));
+            QCOMPARE(about->size(), QSize(340, 280));
+            auto *product = about->findChild<QLabel *>(QStringLiteral("ProductName"));
+            QCOMPARE(product->text(), QStringLiteral("Vexbel系统"));
+            QVERIFY(product->font().bold());
+            QCOMPARE(product->font().pixelSize(), 20);
+            QCOMPARE(about->findChild<QLabel *>(QStringLiteral("Version"))->text(), QStringLiteral("V2.2"));
+            QVERIFY(!about->findChild<QLabel *>(QStringLiteral("ProgramIcon"))->pixmap().isNull());
+            seen = true;
+            about->close();
+        });
+        w.aboutClicked();
+        QVERIFY(seen);
+    }
+
+    void refreshShowsOtherWorkstationsChanges() {
+        TmainForm &w = openWindow();
+        db.run(QStringLiteral("INSERT INTO jb.rydj (yydj, byxm, sfhmd, ksmpy, djsj) VALUES ('1', '新来的', 0, 'XNK', '2026-12-30 08:00:00')"));
+        QCOMPARE(data->tovan.recordCount(), 4);
+        w.BitBtn4Click();
+        QCOMPARE(data->tovan.recordCount(), 5);
+        QCOMPARE(w.bookingGrid()->footer()->texts()[2], QStringLiteral("5"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
