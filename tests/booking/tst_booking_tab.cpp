@@ -1,0 +1,207 @@
+// The booking tab and grid as a nurse uses them: bound fields, the phone keys, the choice boxes, the
+// buttons, and the grid and tab following one current booking. Real widgets, real server.
+#include "booking/booking_grid_model.h"
+#include "booking/booking_list.h"
+#include "booking/gui/booking_grid.h"
+#include "booking/gui/booking_tab.h"
+#include "db/data.h"
+#include "shell/ward_context.h"
+#include "support/scripted_prompter.h"
+#include "support/test_database.h"
+#include "support/typing.h"
+#include "support/ward_fixtures.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestBookingTab : public QObject {
+    Q_OBJECT
+
+    TestDatabase &db = TestDatabase::instance();
+    QTemporaryDir folder;
+    ScriptedPrompter prompter;
+    std::unique_ptr<Tdata1> data;
+    std::unique_ptr<BookingList> list;
+    std::unique_ptr<QWidget> window;
+    BookingTab *tab = nullptr;
+    BookingGrid *grid = nullptr;
+
+    template <typename T> T *control(const QString &name) {
+        T *found = tab->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QVariant stored(const QString &field, const QString &name) {
+        return db.scalar(QStringLiteral("SELECT %1 FROM jb.rydj WHERE byxm = ?").arg(field), {name});
+    }
+
+private slots:
+    void initTestCase() { db.writeProgramFolder(folder.path()); }
+
+    void init() {
+        db.freshWard(bookingWardSql());
+        data = std::make_unique<Tdata1>(folder.path());
+        data->DSServerModuleCreate();
+        QVERIFY(data->created());
+        WardContext::clear();
+        WardContext::userName = QStringLiteral("孔琴");
+        WardContext::deptCode = QStringLiteral("XNK");
+        WardContext::diagnoses = QStringLiteral("冠心病\r高血压\r");
+        prompter.clear();
+        list = std::make_unique<BookingList>(*data, prompter);
+        window = std::make_unique<QWidget>();
+        auto *layout = new QHBoxLayout(window.get());
+        grid = new BookingGrid(data->tovan, prompter, window.get());
+        tab = new BookingTab(*list, prompter, window.get());
+        layout->addWidget(grid);
+        layout->addWidget(tab);
+        list->applyFilter(BookingFilter::Normal);
+        window->resize(1000, 560);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        list.reset();
+        data.reset();
+    }
+
+    void fieldsShowTheCurrentBooking() {
+        QCOMPARE(control<QLineEdit>(QStringLiteral("byxmEdit"))->text(), QStringLiteral("李四"));
+        QCOMPARE(control<QComboBox>(QStringLiteral("yydjBox"))->currentText(), QStringLiteral("特急"));
+        QCOMPARE(control<QComboBox>(QStringLiteral("sfhmdBox"))->currentText(), QStringLiteral("普通人员"));
+        QCOMPARE(control<QComboBox>(QStringLiteral("yybynbBox"))->currentText(), QStringLiteral("部队"));
+        QCOMPARE(control<QLineEdit>(QStringLiteral("bylEdit"))->text(), QStringLiteral("55"));
+        // Choosing another row in the grid shows that booking.
+        grid->table()->selectRow(2);
+        QCOMPARE(data->tovan.currentIndex(), 2);
+        QCOMPARE(control<QLineEdit>(QStringLiteral("byxmEdit"))->text(), QStringLiteral("张三"));
+        QCOMPARE(control<QComboBox>(QStringLiteral("yydjBox"))->currentText(), QStringLiteral("普通"));
+        // And a move of the dataset moves the grid.
+        data->tovan.moveTo(1);
+        QCOMPARE(grid->table()->currentIndex().row(), 1);
+    }
+
+    void typedTextIsStoredWhenTheRowIsLeft() {
+        auto *name = control<QLineEdit>(QStringLiteral("byxmEdit"));
+        name->selectAll();
+        typeText(name, QStringLiteral("李四光"));
+        auto *remark = control<QPlainTextEdit>(QStringLiteral("smEdit"));
+        typeText(remark, QStringLiteral("第一行"));
+        QTest::keyClick(remark, Qt::Key_Return);
+        typeText(remark, QStringLiteral("第二行"));
+        grid->table()->selectRow(3);
+        QCOMPARE(stored(QStringLiteral("sm"), QStringLiteral("李四光")).toString(),
+                 QStringLiteral("第一行\n第二行"));
+    }
+
+    void phoneKeysOnly_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("手机") << QStringLiteral("bydh1Edit");
+        QTest::newRow("家庭电话") << QStringLiteral("bydh2Edit");
+        QTest::newRow("年龄") << QStringLiteral("bylEdit");
+        QTest::newRow("电话") << QStringLiteral("yyrydhEdit");
+    }
+    void phoneKeysOnly() {
+        QFETCH(QString, field);
+        auto *edit = control<QLineEdit>(field);
+        edit->clear();
+        typeText(edit, QStringLiteral("1a3-b.5张"));
+        QCOMPARE(edit->text(), QStringLiteral("135"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("13"));
+    }
+
+    void pastedTextIsNotFiltered() {
+        auto *phone = control<QLineEdit>(QStringLiteral("bydh1Edit"));
+        phone->clear();
+        QApplication::clipboard()->setText(QStringLiteral("139x"));
+        QTest::keyClick(phone, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(phone->text(), QStringLiteral("139x"));
+        QVERIFY(list->save());
+        QCOMPARE(stored(QStringLiteral("bydh1"), QStringLiteral("李四")).toString(), QStringLiteral("139x"));
+    }
+
+    void choiceBoxesStoreTheirValues() {
+        auto *grade = control<QComboBox>(QStringLiteral("yydjBox"));
+        grade->setCurrentIndex(grade->findText(QStringLiteral("普通")));
+        auto *kind = control<QComboBox>(QStringLiteral("sfhmdBox"));
+        kind->setCurrentIndex(kind->findText(QStringLiteral("特殊人员")));
+        auto *relation = control<QComboBox>(QStringLiteral("yyrgxBox"));
+        relation->setEditText(QStringLiteral("邻居")); // free text is allowed
+        QVERIFY(list->save());
+        QCOMPARE(stored(QStringLiteral("yydj"), QStringLiteral("李四")).toString(), QStringLiteral("3"));
+        QCOMPARE(stored(QStringLiteral("sfhmd"), QStringLiteral("李四")).toBool(), true);
+        QCOMPARE(stored(QStringLiteral("yyrgx"), QStringLiteral("李四")).toString(), QStringLiteral("邻居"));
+        // A grade typed that is none of the three leaves the grade empty, and saving says so.
+        grade->setEditText(QStringLiteral("很急"));
+        QVERIFY(!list->save());
+        QCOMPARE(prompter.calls.last().text, QStringLiteral("患者病情等级记录不全\r\r不能保存!"));
+    }
+
+    void diagnosisChoicesFollowTheDepartment() {
+        tab->TabSheet1Show();
+        auto *first = control<QComboBox>(QStringLiteral("byzd1Box"));
+        QCOMPARE(first->count(), 2);
+        QCOMPARE(first->itemText(0), QStringLiteral("冠心病"));
+        QCOMPARE(first->itemText(1), QStringLiteral("高血压"));
+        QCOMPARE(control<QComboBox>(QStringLiteral("byzd2Box"))->count(), 2);
+        QCOMPARE(control<QComboBox>(QStringLiteral("yyrgxBox"))->count(), 8);
+    }
+
+    void addButtonPutsTheNewBookingIntoTheNameField() {
+        control<QRadioButton>(QStringLiteral("RadioButton3"))->click();
+        QCOMPARE(data->tovan.recordCount(), 2);
+        control<QPushButton>(QStringLiteral("BitBtn8"))->click();
+        auto *name = control<QLineEdit>(QStringLiteral("byxmEdit"));
+        QCOMPARE(name->text(), QStringLiteral("新登记人"));
+        QTRY_VERIFY(name->hasFocus());
+        QCOMPARE(name->selectedText(), QStringLiteral("新登记人"));
+        QCOMPARE(control<QComboBox>(QStringLiteral("sfhmdBox"))->currentText(), QStringLiteral("特殊人员"));
+        QCOMPARE(grid->footer()->texts()[2], QStringLiteral("3"));
+        typeText(name, QStringLiteral("吴十"));
+        // A new booking has no sex yet: saving refuses until it is chosen.
+        control<QPushButton>(QStringLiteral("BitBtn10"))->click();
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.calls[0].text, QStringLiteral("患者性别记录不全\r\r不能保存!"));
+        auto *sex = control<QComboBox>(QStringLiteral("byxbBox"));
+        sex->setCurrentIndex(sex->findText(QStringLiteral("女")));
+        control<QPushButton>(QStringLiteral("BitBtn10"))->click();
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(stored(QStringLiteral("sfhmd"), QStringLiteral("吴十")).toBool(), true);
+    }
+
+    void deleteButtonAsksAndDeletes() {
+        grid->table()->selectRow(1); // 王五
+        prompter.answer(true);
+        control<QPushButton>(QStringLiteral("BitBtn9"))->click();
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.calls[0].text, QStringLiteral("删除王五的预约登记记录吗？"));
+        QVERIFY(!stored(QStringLiteral("id"), QStringLiteral("王五")).isValid());
+        QCOMPARE(control<QLineEdit>(QStringLiteral("byxmEdit"))->text(), QStringLiteral("张三"));
+        QCOMPARE(grid->footer()->texts()[2], QStringLiteral("3"));
+    }
+
+    void emptyListKeepsTheFieldsEmpty() {
+        WardContext::deptCode = QStringLiteral("NONE");
+        control<QRadioButton>(QStringLiteral("RadioButton1"))->click();
+        auto *name = control<QLineEdit>(QStringLiteral("byxmEdit"));
+        QCOMPARE(name->text(), QString());
+        typeText(name, QStringLiteral("某"));
+        QCOMPARE(name->text(), QString()); // no booking to type into, and none is started
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.rydj")).toLongLong(), 7);
+        QCOMPARE(grid->footer()->texts()[2], QStringLiteral("0"));
+    }
+};
+
+QTEST_MAIN(TestBookingTab)
+#include "tst_booking_tab.moc"
