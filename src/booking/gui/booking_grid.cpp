@@ -79,7 +79,8 @@ BookingGrid::BookingGrid(Dataset &bookings, Prompter &prompter, QWidget *parent)
     DBGridEh2->setModel(model_);
     DBGridEh2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh2->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    // A double-click on a booking is the admission; the booked day is edited by clicking a selected cell or F2.
+    DBGridEh2->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     DBGridEh2->setItemDelegateForColumn(BookingGridModel::BookedDay, new DayDelegate(DBGridEh2));
     DBGridEh2->verticalHeader()->setVisible(false);
     DBGridEh2->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
