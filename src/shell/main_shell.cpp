@@ -44,11 +44,12 @@ bool MainShell::FormShow(ShellView &view) {
         WardContext::diagnoses = autolisttext(czdm, QStringLiteral("xml"));
         WardContext::staffNames = autolisttext(yhm, QStringLiteral("xm"));
 
-        // The department's beds.
+        // The department's beds, and the free ones counted.
         Dataset &beds = data_.Cd22;
         beds.close();
         beds.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE ksmpy = ?"), {WardContext::deptCode});
         beds.open();
+        view.setFreeBedCaptions(jscw(beds));
 
         view.setShowHint(true);
         view.setNewMessageSignal(false);

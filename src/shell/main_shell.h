@@ -2,6 +2,7 @@
 // and diagnoses, builds the pick lists, and writes caption, status bar and clock through ShellView.
 #pragma once
 
+#include "beds/bed_rules.h"
 #include "common/prompter.h"
 
 #include <QDateTime>
@@ -20,6 +21,7 @@ public:
     // The flag "shown normally": tool tips on, and arriving messages do not signal.
     virtual void setShowHint(bool on) = 0;
     virtual void setNewMessageSignal(bool on) = 0;
+    virtual void setFreeBedCaptions(const FreeBedCaptions &captions) = 0;
 };
 
 class MainShell {

@@ -111,11 +111,21 @@ private slots:
         QCOMPARE(w.tabs()->currentIndex(), 0);
         QCOMPARE(w.bookingGrid()->footer()->texts(),
                  (QStringList{QString(), QStringLiteral("合计"), QStringLiteral("4"), QStringLiteral("人"), QString()}));
-        QCOMPARE(w.freeBedLabel(0)->text(), QStringLiteral("男床"));
-        QCOMPARE(w.freeBedLabel(3)->text(), QStringLiteral("女军床"));
+        QCOMPARE(w.freeBedLabel(0)->text(), QStringLiteral("空地方男床1张"));
+        QCOMPARE(w.freeBedLabel(1)->text(), QStringLiteral("空地方女床0张"));
+        QCOMPARE(w.freeBedLabel(3)->text(), QStringLiteral("空军人女床0张"));
         QCOMPARE(w.bookingGrid()->contextMenu()->actions().size(), 2);
         QCOMPARE(w.bookingGrid()->contextMenu()->actions()[0]->text(), QStringLiteral("占床"));
         QCOMPARE(w.bookingGrid()->contextMenu()->actions()[1]->text(), QStringLiteral("刷新"));
+    }
+
+    void stripShowsDesignCaptionsUntilTheFirstCount() {
+        Tdata1 module(folder.path());
+        LoginAs nobody(module, prompter, QStringLiteral("KQ"));
+        TmainForm unshown(module, prompter, nobody);
+        const QStringList design = {QStringLiteral("男床"), QStringLiteral("女床"), QStringLiteral("男军床"), QStringLiteral("女军床")};
+        for (int column = 0; column < 4; ++column)
+            QCOMPARE(unshown.freeBedLabel(column)->text(), design[column]);
     }
 
     void otherDepartmentSeesOnlyItsOwn() {

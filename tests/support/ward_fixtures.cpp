@@ -45,3 +45,37 @@ INSERT INTO cwbh (ksmpy, mc, mmyid, bcnb, myidid, img) VALUES
   ('XNK', '1床', 1, '地方男床', '双人间', 1), ('GK', '1床', 1, '地方女床', '双人间', 2);
 )sql");
 }
+
+QString bedWardSql() {
+    return QStringLiteral(R"sql(
+USE xytx;
+INSERT INTO yhm (xm, xmpy, mm, ksm, ksmpy, ksm_1, ksmpy_1, gzrynb) VALUES
+  ('孔琴', 'KQ', '1234', '心内科', 'XNK', '心内科', 'XNK', 'y');
+INSERT INTO dw (dw_1) VALUES ('测试医院');
+USE jb;
+INSERT INTO sj (bb_cwdj) VALUES (2200);
+INSERT INTO hlbz (txdk) VALUES ('');
+INSERT INTO cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img, byxm, byxb, byln, ksnb, zyh, myid, phxm, ryzd, jhcysj,
+                  yybyxm, yybyxb, yybynb, yybyln, yysj, yybyzd, yyry, yybyid) VALUES
+  (1, 'XNK', '1床', 1, '地方男床', '双人间', 5, '张三', '男', 40, '地方', 'Z001', '20261201080000', '李子', '冠心病', NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (2, 'XNK', '2床', 2, '地方女床', '双人间', 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3, 'XNK', '3床', 3, '部队女床', '三人间', 28, '王芳', '女', 30, '部队', 'Z003', '20261202080000', NULL, '高血压', '',
+   '赵敏', '女', '部队', 25, '2027-01-02', '心律失常', '孔琴', '20261203080000'),
+  (4, 'XNK', '4床', 4, '部队男床', '三人间', 24, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   '钱进', '男', '部队', 50, '2027-01-03', '冠心病', '孔琴', NULL),
+  (5, 'XNK', '5床', 5, '地方男床', '单人间', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (6, 'XNK', '6床', 6, '', '单人间', 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (7, 'XNK', '  床', 7, '地方女床', '四人间', 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (8, 'XNK', '加1床', 9999, '地方男床', '四人间', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (9, 'XNK', '7床', 8, '地方女床', '四人间', 6, '', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (10, 'GK', '1床', 1, '地方男床', '双人间', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+)sql");
+}

@@ -10,3 +10,13 @@ QString loginWardSql(int release = 2200);
 // "y", one not) and of GK, diagnoses of both, bookings of both (XNK: normal ones of all grades, a special
 // person, a military special person), beds of both.
 QString bookingWardSql();
+
+// A ward of beds for the bed board (department XNK, one bed of GK), each bed named after what it shows:
+//   1床 civilian male bed, 张三 (civilian man) in it, icon 5, second person 李子
+//   2床 civilian female bed, free, icon 2
+//   3床 military female bed, 王芳 (military woman), booked for 赵敏, icon 28
+//   4床 military male bed, free, booked for 钱进 (man), icon 24
+//   5床 civilian male bed, free, icon 1; 6床 no category, free, icon 0
+//   "  床" (spare) civilian female bed, free, icon 2; 加1床 hidden (9999) civilian male bed, free
+//   7床 civilian female bed whose byxm is an empty text (counts as occupied)
+QString bedWardSql();

@@ -1,24 +1,15 @@
 // Bed tab layout.
 #include "beds/gui/bed_tab.h"
 
-#include "common/gui/fonts.h"
+#include "beds/gui/bed_list_view.h"
 
 #include <QGridLayout>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 BedTab::BedTab(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet2"));
-    ListView1 = new QListWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setViewMode(QListView::IconMode);
-    ListView1->setResizeMode(QListView::Adjust);
-    ListView1->setMovement(QListView::Static);
-    ListView1->setIconSize(QSize(48, 48));
-    ListView1->setFont(uiFont(QStringLiteral("Tahoma"), 14));
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setWordWrap(true);
+    ListView1 = new BedListView(this);
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("GridPanel5"));

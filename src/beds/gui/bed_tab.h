@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-class QListWidget;
+class BedListView;
 class QPushButton;
 
 class BedTab : public QWidget {
@@ -12,7 +12,7 @@ class BedTab : public QWidget {
 public:
     explicit BedTab(QWidget *parent = nullptr);
 
-    QListWidget *bedView() const { return ListView1; }
+    BedListView *bedView() const { return ListView1; }
     QPushButton *returningAdmissionButton() const { return Button2; }
     QPushButton *newAdmissionButton() const { return BitBtn3; }
     QPushButton *cancelAdmissionButton() const { return BitBtn6; }
@@ -21,7 +21,7 @@ public:
     QPushButton *refreshButton() const { return BitBtn1; }
 
 private:
-    QListWidget *ListView1;
+    BedListView *ListView1;
     QPushButton *Button2;
     QPushButton *BitBtn3;
     QPushButton *BitBtn6;

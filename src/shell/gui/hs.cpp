@@ -1,6 +1,7 @@
 // Main window frame.
 #include "shell/gui/hs.h"
 
+#include "beds/gui/bed_list_view.h"
 #include "beds/gui/bed_tab.h"
 #include "booking/gui/booking_grid.h"
 #include "booking/gui/booking_tab.h"
@@ -28,7 +29,8 @@
 
 TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWidget *parent)
     : QMainWindow(parent), data_(data1), prompter_(prompter), startup_(data1, prompter, login),
-      bookingList_(data1, prompter), shell_(data1, bookingList_, prompter) {
+      bookingList_(data1, prompter), shell_(data1, bookingList_, prompter),
+      bedBoard_(data1, bookingList_, prompter, bedItems_, *this) {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Vexbel系统"));
     setWindowIcon(programIcon());
@@ -87,6 +89,21 @@ void TmainForm::buildFrame() {
     PageControl1->addTab(bedTab_, QStringLiteral("床位浏览"));
     PageControl1->addTab(boardTab_, QStringLiteral("留言板"));
     connect(bookingTab_->refreshButton(), &QPushButton::clicked, this, &TmainForm::BitBtn4Click);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl1->widget(index) == bedTab_)
+            TabSheet2Show();
+    });
+
+    // The bed view over its items; a drop on another bed is a move.
+    BedListView *beds = bedTab_->bedView();
+    beds->setModel(&bedItems_);
+    beds->setDragArmedQuery([this] { return bedBoard_.bedDragArmed; });
+    beds->setMouseActivateHandler([this] { bedBoard_.ListView1MouseActivate(); });
+    // The bed editor opens here on a double-click; until it comes, a double-click only disarms drags.
+    connect(beds, &BedListView::bedDoubleClicked, this, [this] { bedBoard_.bedDragArmed = false; });
+    bedItems_.setMoveHandler([this](int source, int target) {
+        guarded(prompter_, [&] { bedBoard_.ListView1DragDrop(source, target); });
+    });
     connect(bedTab_->refreshButton(), &QPushButton::clicked, this, &TmainForm::BitBtn4Click);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -213,7 +230,32 @@ void TmainForm::exitClicked() {
 }
 
 void TmainForm::BitBtn4Click() {
-    guarded(prompter_, [this] { bookingList_.reload(); });
+    guarded(prompter_, [this] { bedBoard_.BitBtn4Click(); });
+}
+
+void TmainForm::TabSheet2Show() {
+    guarded(prompter_, [this] { bedBoard_.TabSheet2Show(); });
+}
+
+void TmainForm::setFreeBedCaptions(const FreeBedCaptions &captions) {
+    for (int column = 0; column < 4; ++column)
+        freeBedLabel(column)->setText(captions[column]);
+}
+
+int TmainForm::selectedBedRow() const {
+    const QModelIndexList selected = bedTab_->bedView()->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TmainForm::selectBedRow(int row) {
+    QItemSelectionModel *selection = bedTab_->bedView()->selectionModel();
+    if (row < 0) {
+        selection->clear();
+        return;
+    }
+    const QModelIndex index = bedItems_.index(row);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    bedTab_->bedView()->scrollTo(index);
 }
 
 bool TmainForm::FormCloseQuery() {

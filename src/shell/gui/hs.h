@@ -2,6 +2,8 @@
 // tray icon and menu, closing to the tray and the exit question.
 #pragma once
 
+#include "beds/bed_board.h"
+#include "beds/bed_view_model.h"
 #include "booking/booking_list.h"
 #include "shell/main_shell.h"
 #include "shell/startup.h"
@@ -20,7 +22,7 @@ class QTabWidget;
 class QTimer;
 class Tdata1;
 
-class TmainForm : public QMainWindow, public ShellView {
+class TmainForm : public QMainWindow, public ShellView, public BedBoardView {
     Q_OBJECT
 
 public:
@@ -34,6 +36,8 @@ public:
 
     const Startup &startup() const { return startup_; }
     BookingList &bookingList() { return bookingList_; }
+    BedBoard &bedBoard() { return bedBoard_; }
+    BedViewModel &bedItems() { return bedItems_; }
     bool exitQuestionOn() const { return exitQuestionOn_; }
     bool ShowHint() const { return showHint_; }
     bool hasTray() const { return tray_ != nullptr; }
@@ -64,6 +68,12 @@ public:
     void setClockText(const QString &text) override;
     void setShowHint(bool on) override;
     void setNewMessageSignal(bool on) override;
+    void setFreeBedCaptions(const FreeBedCaptions &captions) override;
+    // BedBoardView.
+    int selectedBedRow() const override;
+    void selectBedRow(int row) override;
+    // The bed tab became visible.
+    void TabSheet2Show();
 
 signals:
     // The main window closed for good: the program ends.
@@ -86,6 +96,8 @@ private:
     Startup startup_;
     BookingList bookingList_;
     MainShell shell_;
+    BedViewModel bedItems_;
+    BedBoard bedBoard_;
     bool shownOnce_ = false;
     bool exitQuestionOn_ = true;
     bool exitRequested_ = false;

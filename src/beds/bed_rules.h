@@ -1,0 +1,66 @@
+// What a bed record means: the markers (free, booked, hidden, spare), the icon rules (showimg), the
+// free-bed summary (jscw) and the item of the bed view (BedItem).
+#pragma once
+
+#include <QString>
+#include <array>
+
+class Dataset;
+
+namespace beds {
+
+inline constexpr int hiddenOrderNumber = 9999;
+inline const QString spareBedName = QStringLiteral("  床");
+inline const QString civilianMaleBed = QStringLiteral("地方男床");
+inline const QString civilianFemaleBed = QStringLiteral("地方女床");
+inline const QString militaryMaleBed = QStringLiteral("部队男床");
+inline const QString militaryFemaleBed = QStringLiteral("部队女床");
+
+bool isSpareBed(const QString &name);
+
+} // namespace beds
+
+// The fields the icon rules read.
+struct BedIconFields {
+    QString byxm;   // in-bed patient
+    QString yybyxm; // booked patient
+    QString byxb;   // in-bed patient's sex
+    QString ksnb;   // in-bed patient's category
+    QString bcnb;   // bed category
+    QString yybyxb; // booked patient's sex
+    QString jhcysj; // planned discharge: "1" today, "2" tomorrow
+};
+
+// The icon index for a bed; oldIcon stays where no rule matches.
+int bedIconIndex(const BedIconFields &bed, int oldIcon);
+
+// The icon fields of the current row of a bed dataset.
+BedIconFields bedIconFields(const Dataset &beds);
+
+// showimg: puts the current bed record of the dataset into editing and sets its img by the icon rules.
+// The caller stores the record.
+void showimg(Dataset &beds);
+
+// The four captions of the free-bed strip, column by column.
+using FreeBedCaptions = std::array<QString, 4>;
+
+// jscw: gives data11 the query for the department's free, non-hidden beds, counts them per category and
+// returns the captions "空地方男床n张", "空地方女床n张", "空军人男床n张", "空军人女床n张".
+FreeBedCaptions jscw(Dataset &data11);
+
+// One bed of the bed view.
+struct BedItem {
+    QString caption;        // mc + myidid + CR + byxm + "*" + phxm
+    int image = 0;          // img
+    std::array<QString, 4> texts; // [0] mc, [1] byxm, [2] mmyid as decimal text, [3] myidid
+
+    const QString &bedName() const { return texts[0]; }
+    const QString &patientName() const { return texts[1]; }
+    const QString &orderNumber() const { return texts[2]; }
+    const QString &roomKind() const { return texts[3]; }
+    bool occupied() const { return !texts[1].isEmpty(); }
+};
+
+// The item for a visible row, and for the current row, of a bed dataset.
+BedItem bedItemAt(const Dataset &beds, int row);
+BedItem bedItemFor(const Dataset &beds);

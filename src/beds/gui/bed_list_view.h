@@ -1,0 +1,29 @@
+// ListView1, the bed view: large bed icons with two-line captions, arranged automatically, read only.
+// A left press on a bed starts a drag while drags are armed; dropping on another bed moves patients.
+#pragma once
+
+#include <QListView>
+#include <functional>
+
+class BedListView : public QListView {
+    Q_OBJECT
+
+public:
+    explicit BedListView(QWidget *parent = nullptr);
+
+    // Whether a left press may start a drag (bedDragArmed), and what a mouse activation does.
+    void setDragArmedQuery(std::function<bool()> armed) { armed_ = std::move(armed); }
+    void setMouseActivateHandler(std::function<void()> handler) { activate_ = std::move(handler); }
+
+signals:
+    void bedDoubleClicked(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    std::function<bool()> armed_;
+    std::function<void()> activate_;
+};

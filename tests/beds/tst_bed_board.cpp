@@ -1,0 +1,267 @@
+// The bed board against the real server: the bed view's items, the hidden-bed rule, rebuilds without a
+// selection, and moves, including a failing write and a move racing another workstation.
+#include "beds/bed_board.h"
+#include "beds/bed_view_model.h"
+#include "booking/booking_list.h"
+#include "common/errors.h"
+#include "db/data.h"
+#include "shell/ward_context.h"
+#include "support/scripted_prompter.h"
+#include "support/test_database.h"
+#include "support/ward_fixtures.h"
+
+#include <QAbstractItemModelTester>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Icon = Prompter::Icon;
+
+namespace {
+
+// The window as the bed operations see it.
+class RecordingView : public BedBoardView {
+public:
+    FreeBedCaptions captions;
+    int selected = -1;
+    void setFreeBedCaptions(const FreeBedCaptions &c) override { captions = c; }
+    int selectedBedRow() const override { return selected; }
+    void selectBedRow(int row) override { selected = row; }
+};
+
+} // namespace
+
+class TestBedBoard : public QObject {
+    Q_OBJECT
+
+    TestDatabase &db = TestDatabase::instance();
+    QTemporaryDir folder;
+    ScriptedPrompter prompter;
+    std::unique_ptr<Tdata1> data;
+    std::unique_ptr<BookingList> bookings;
+    std::unique_ptr<BedViewModel> items;
+    std::unique_ptr<RecordingView> view;
+    std::unique_ptr<BedBoard> board;
+
+    int rowOf(const QString &bed) {
+        const int row = items->rowOfBed(bed);
+        if (row < 0)
+            qFatal("no bed %s in the view", qPrintable(bed));
+        return row;
+    }
+    // One field of the row now named bed, read back from the server.
+    QVariant onServer(const QString &field, const QString &bed) {
+        return db.scalar(QStringLiteral("SELECT %1 FROM jb.cwbh WHERE ksmpy = 'XNK' AND mc = ?").arg(field), {bed});
+    }
+    // Drops through the model, the way the view does.
+    void drop(const QString &source, const QString &target) {
+        std::unique_ptr<QMimeData> mime(items->mimeData({items->index(rowOf(source))}));
+        QVERIFY(items->canDropMimeData(mime.get(), Qt::MoveAction, -1, -1, items->index(rowOf(target))));
+        items->dropMimeData(mime.get(), Qt::MoveAction, -1, -1, items->index(rowOf(target)));
+    }
+    QStringList rowsOnServer() {
+        QStringList rows;
+        for (const auto &row : db.admin().query(QStringLiteral("SELECT * FROM jb.cwbh ORDER BY id")).rows) {
+            QStringList values;
+            for (const QVariant &value : row)
+                values << (isNullValue(value) ? QStringLiteral("NULL") : value.toString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+private slots:
+    void initTestCase() { db.writeProgramFolder(folder.path()); }
+
+    void init() {
+        db.freshWard(bedWardSql());
+        data = std::make_unique<Tdata1>(folder.path());
+        data->DSServerModuleCreate();
+        QVERIFY(data->created());
+        WardContext::clear();
+        WardContext::deptCode = QStringLiteral("XNK");
+        prompter.clear();
+        bookings = std::make_unique<BookingList>(*data, prompter);
+        bookings->applyFilter(BookingFilter::Normal);
+        items = std::make_unique<BedViewModel>();
+        view = std::make_unique<RecordingView>();
+        board = std::make_unique<BedBoard>(*data, *bookings, prompter, *items, *view);
+        items->setMoveHandler([this](int source, int target) { board->ListView1DragDrop(source, target); });
+        board->TabSheet2Show();
+    }
+    void cleanup() { db.run(QStringLiteral("DROP TRIGGER IF EXISTS jb.fail_second_write")); }
+
+    void itemsShowEveryListedBed() {
+        QAbstractItemModelTester tester(items.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList names;
+        for (const BedItem &item : items->items())
+            names << item.bedName();
+        // In bed order, without the hidden bed and without the other department's.
+        QCOMPARE(names, (QStringList{QStringLiteral("1床"), QStringLiteral("2床"), QStringLiteral("3床"),
+                                     QStringLiteral("4床"), QStringLiteral("5床"), QStringLiteral("6床"),
+                                     QStringLiteral("  床"), QStringLiteral("7床")}));
+        const BedItem &first = items->item(0);
+        QCOMPARE(first.caption, QStringLiteral("1床双人间\r张三*李子"));
+        QCOMPARE(first.image, 5);
+        QCOMPARE(first.texts, (std::array<QString, 4>{QStringLiteral("1床"), QStringLiteral("张三"), QStringLiteral("1"),
+                                                      QStringLiteral("双人间")}));
+        QCOMPARE(items->item(1).caption, QStringLiteral("2床双人间\r*"));
+        QCOMPARE(items->index(0).data().toString(), QStringLiteral("1床双人间\n张三*李子"));
+        QCOMPARE(items->index(0).data(BedViewModel::OrderNumberRole).toString(), QStringLiteral("1"));
+        QVERIFY(!items->index(0).data(Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(view->selected, -1);
+    }
+
+    void hiddenBedStaysHiddenAfterTheTabWasShown() {
+        view->selected = 3;
+        board->BitBtn4Click();
+        QCOMPARE(items->rowOfBed(QStringLiteral("加1床")), -1);
+        QCOMPARE(view->selected, -1); // no selection after a rebuild
+        QVERIFY(!data->Ctemp.locate(QStringLiteral("mc"), QStringLiteral("加1床")));
+        QCOMPARE(view->captions[0], QStringLiteral("空地方男床1张"));
+        // Another workstation's change shows after the refresh.
+        db.run(QStringLiteral("UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方', img = 5 WHERE id = 5"));
+        board->BitBtn4Click();
+        QCOMPARE(items->item(rowOf(QStringLiteral("5床"))).caption, QStringLiteral("5床单人间\r周八*"));
+        QCOMPARE(view->captions[0], QStringLiteral("空地方男床0张"));
+    }
+
+    void refreshBedItemRewritesTheSelectedItem() {
+        view->selected = rowOf(QStringLiteral("2床"));
+        QVERIFY(data->Ctemp.locate(QStringLiteral("mc"), QStringLiteral("2床")));
+        data->Ctemp.setValue(QStringLiteral("byxm"), QStringLiteral("吴六"));
+        data->Ctemp.setValue(QStringLiteral("img"), 6);
+        data->Ctemp.post();
+        board->refreshBedItem();
+        QCOMPARE(items->item(view->selected).caption, QStringLiteral("2床双人间\r吴六*"));
+        QCOMPARE(items->item(view->selected).image, 6);
+        QCOMPARE(items->item(view->selected).patientName(), QStringLiteral("吴六"));
+    }
+
+    void manMovedIntoAFreeFemaleBed() {
+        drop(QStringLiteral("1床"), QStringLiteral("2床"));
+        QVERIFY(prompter.calls.isEmpty());
+        const BedItem &target = items->item(rowOf(QStringLiteral("2床")));
+        const BedItem &source = items->item(rowOf(QStringLiteral("1床")));
+        QCOMPARE(target.image, 9);
+        QCOMPARE(target.caption, QStringLiteral("2床双人间\r张三")); // no "*" until the next rebuild
+        QCOMPARE(target.patientName(), QStringLiteral("张三"));
+        QCOMPARE(source.image, 1);
+        QCOMPARE(source.caption, QStringLiteral("1床双人间\r"));
+        QCOMPARE(view->selected, rowOf(QStringLiteral("2床")));
+        // On the server the patient's row now is 2床, with everything the admission wrote about him.
+        QCOMPARE(onServer(QStringLiteral("byxm"), QStringLiteral("2床")).toString(), QStringLiteral("张三"));
+        QCOMPARE(onServer(QStringLiteral("id"), QStringLiteral("2床")).toLongLong(), 1);
+        QCOMPARE(onServer(QStringLiteral("mmyid"), QStringLiteral("2床")).toLongLong(), 2);
+        QCOMPARE(onServer(QStringLiteral("bcnb"), QStringLiteral("2床")).toString(), QStringLiteral("地方女床"));
+        QCOMPARE(onServer(QStringLiteral("zyh"), QStringLiteral("2床")).toString(), QStringLiteral("Z001"));
+        QCOMPARE(onServer(QStringLiteral("phxm"), QStringLiteral("2床")).toString(), QStringLiteral("李子"));
+        QCOMPARE(onServer(QStringLiteral("img"), QStringLiteral("2床")).toLongLong(), 9);
+        QVERIFY(onServer(QStringLiteral("byxm"), QStringLiteral("1床")).isNull());
+        QCOMPARE(onServer(QStringLiteral("mmyid"), QStringLiteral("1床")).toLongLong(), 1);
+        QCOMPARE(onServer(QStringLiteral("img"), QStringLiteral("1床")).toLongLong(), 1);
+        // The free beds are counted again: a free male bed now, no free civilian female bed but the spare.
+        QCOMPARE(view->captions[0], QStringLiteral("空地方男床2张"));
+        QCOMPARE(view->captions[1], QStringLiteral("空地方女床1张"));
+    }
+
+    void occupiedBedsExchangePatientsAndBookingsStay() {
+        drop(QStringLiteral("3床"), QStringLiteral("1床"));
+        // 王芳 (military woman) now in 1床, a civilian male bed, not booked: 26; 张三 in 3床, booked: 13.
+        QCOMPARE(onServer(QStringLiteral("byxm"), QStringLiteral("1床")).toString(), QStringLiteral("王芳"));
+        QCOMPARE(onServer(QStringLiteral("zyh"), QStringLiteral("1床")).toString(), QStringLiteral("Z003"));
+        QCOMPARE(onServer(QStringLiteral("img"), QStringLiteral("1床")).toLongLong(), 26);
+        QVERIFY(onServer(QStringLiteral("phxm"), QStringLiteral("1床")).isNull());
+        QCOMPARE(onServer(QStringLiteral("byxm"), QStringLiteral("3床")).toString(), QStringLiteral("张三"));
+        QCOMPARE(onServer(QStringLiteral("phxm"), QStringLiteral("3床")).toString(), QStringLiteral("李子"));
+        QCOMPARE(onServer(QStringLiteral("img"), QStringLiteral("3床")).toLongLong(), 13);
+        // The booking stays with the bed name 3床, and 1床 has none.
+        QCOMPARE(onServer(QStringLiteral("yybyxm"), QStringLiteral("3床")).toString(), QStringLiteral("赵敏"));
+        QCOMPARE(onServer(QStringLiteral("yysj"), QStringLiteral("3床")).toDate(), QDate(2027, 1, 2));
+        QCOMPARE(onServer(QStringLiteral("yybyid"), QStringLiteral("3床")).toString(), QStringLiteral("20261203080000"));
+        QVERIFY(onServer(QStringLiteral("yybyxm"), QStringLiteral("1床")).isNull());
+        QCOMPARE(onServer(QStringLiteral("myidid"), QStringLiteral("3床")).toString(), QStringLiteral("三人间"));
+        QCOMPARE(items->item(rowOf(QStringLiteral("1床"))).image, 26);
+        QCOMPARE(items->item(rowOf(QStringLiteral("3床"))).image, 13);
+        QCOMPARE(items->item(rowOf(QStringLiteral("3床"))).caption, QStringLiteral("3床三人间\r张三"));
+    }
+
+    void emptyBedDroppedOnAnOccupiedOneTakesItsPatient() {
+        drop(QStringLiteral("4床"), QStringLiteral("1床"));
+        // 张三 into 4床 (military male, booked for 钱进): 13; 1床 becomes free and unbooked: 1.
+        QCOMPARE(onServer(QStringLiteral("byxm"), QStringLiteral("4床")).toString(), QStringLiteral("张三"));
+        QCOMPARE(onServer(QStringLiteral("yybyxm"), QStringLiteral("4床")).toString(), QStringLiteral("钱进"));
+        QCOMPARE(onServer(QStringLiteral("img"), QStringLiteral("4床")).toLongLong(), 13);
+        QVERIFY(onServer(QStringLiteral("byxm"), QStringLiteral("1床")).isNull());
+        QCOMPARE(onServer(QStringLiteral("img"), QStringLiteral("1床")).toLongLong(), 1);
+        QCOMPARE(view->captions[2], QStringLiteral("空军人男床0张"));
+    }
+
+    void spareBedIsNoTarget() {
+        const QStringList before = rowsOnServer();
+        view->selected = rowOf(QStringLiteral("1床"));
+        drop(QStringLiteral("1床"), QStringLiteral("  床"));
+        QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                                     QStringLiteral("备用床位，\r\r不能移动！"), QStringLiteral("小错误"), Icon::Error)}));
+        QCOMPARE(rowsOnServer(), before);
+        QVERIFY(view->captions[0].isEmpty()); // no recount either
+        // As a source the spare bed may move.
+        prompter.clear();
+        drop(QStringLiteral("  床"), QStringLiteral("5床"));
+        QVERIFY(prompter.calls.isEmpty());
+    }
+
+    void dropOnItselfOrEmptySpaceIsRefused() {
+        std::unique_ptr<QMimeData> mime(items->mimeData({items->index(0)}));
+        QVERIFY(!items->canDropMimeData(mime.get(), Qt::MoveAction, -1, -1, items->index(0)));
+        QVERIFY(!items->canDropMimeData(mime.get(), Qt::MoveAction, -1, -1, QModelIndex()));
+        QMimeData foreign;
+        foreign.setText(QStringLiteral("1"));
+        QVERIFY(!items->canDropMimeData(&foreign, Qt::MoveAction, -1, -1, items->index(1)));
+        QCOMPARE(items->flags(QModelIndex()), Qt::NoItemFlags);
+    }
+
+    void failingWriteLeavesBothRowsAsTheyWere() {
+        // The server refuses the second write of the move (the target row taking the source's name).
+        db.admin().executeText(QStringLiteral("CREATE TRIGGER jb.fail_second_write BEFORE UPDATE ON jb.cwbh FOR EACH ROW "
+                              "BEGIN IF OLD.id = 2 AND NEW.mmyid = 1 THEN SIGNAL SQLSTATE '45000' "
+                              "SET MESSAGE_TEXT = 'disk full'; END IF; END"));
+        const QStringList before = rowsOnServer();
+        drop(QStringLiteral("1床"), QStringLiteral("2床"));
+        QCOMPARE(rowsOnServer(), before);
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.calls[0].text, QStringLiteral("disk full."));
+        QCOMPARE(prompter.calls[0].caption, QStringLiteral("Vexbel系统"));
+        // The view was read again and shows the beds as they are.
+        QCOMPARE(items->item(rowOf(QStringLiteral("1床"))).caption, QStringLiteral("1床双人间\r张三*李子"));
+        QCOMPARE(items->item(rowOf(QStringLiteral("2床"))).image, 2);
+        QVERIFY(data->Ctemp.locate(QStringLiteral("mc"), QStringLiteral("1床")));
+        QCOMPARE(data->Ctemp.value(QStringLiteral("mmyid")).toLongLong(), 1);
+    }
+
+    void moveRacingAnotherWorkstationWritesNothing_data() {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("patient admitted into the target") << QStringLiteral(
+            "UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方' WHERE id = 2");
+        QTest::newRow("source patient discharged") << QStringLiteral("UPDATE jb.cwbh SET byxm = NULL WHERE id = 1");
+        QTest::newRow("target renamed") << QStringLiteral("UPDATE jb.cwbh SET mc = '2A床' WHERE id = 2");
+        QTest::newRow("booking changed on the source") << QStringLiteral("UPDATE jb.cwbh SET yybyxm = '冯七' WHERE id = 1");
+    }
+    void moveRacingAnotherWorkstationWritesNothing() {
+        QFETCH(QString, elsewhere);
+        auto second = db.connectAdmin();
+        second->executeText(elsewhere);
+        const QStringList before = rowsOnServer();
+        drop(QStringLiteral("1床"), QStringLiteral("2床"));
+        QCOMPARE(rowsOnServer(), before);
+        QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                                     BedBoard::bedsChangedMessage(), QStringLiteral("小错误"), Icon::Error)}));
+        // The rebuilt view shows the other workstation's change.
+        const QString targetName = db.scalar(QStringLiteral("SELECT mc FROM jb.cwbh WHERE id = 2")).toString();
+        QCOMPARE(items->item(rowOf(targetName)).patientName(),
+                 db.scalar(QStringLiteral("SELECT IFNULL(byxm, '') FROM jb.cwbh WHERE id = 2")).toString());
+    }
+};
+
+QTEST_MAIN(TestBedBoard)
+#include "tst_bed_board.moc"

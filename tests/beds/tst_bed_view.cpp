@@ -1,0 +1,125 @@
+// The bed tab in the real main window: the strip's counts after the show step, the bed view filled when
+// the tab is shown, its look, and which mouse presses may start a drag.
+#include "beds/gui/bed_list_view.h"
+#include "beds/gui/bed_tab.h"
+#include "booking/gui/booking_grid.h"
+#include "db/data.h"
+#include "shell/gui/hs.h"
+#include "shell/login.h"
+#include "shell/ward_context.h"
+#include "support/scripted_prompter.h"
+#include "support/test_database.h"
+#include "support/ward_fixtures.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+class LoginAsHeadNurse : public LoginRunner {
+public:
+    LoginAsHeadNurse(Tdata1 &data, Prompter &prompter) : data_(data), prompter_(prompter) {}
+    bool runLogin() override {
+        Login login(data_.yhm, prompter_, data_.programFolder());
+        login.open();
+        return login.confirm(QStringLiteral("KQ"), QStringLiteral("1234")) == Login::Result::Accepted;
+    }
+
+private:
+    Tdata1 &data_;
+    Prompter &prompter_;
+};
+} // namespace
+
+class TestBedView : public QObject {
+    Q_OBJECT
+
+    TestDatabase &db = TestDatabase::instance();
+    QTemporaryDir folder;
+    ScriptedPrompter prompter;
+    std::unique_ptr<Tdata1> data;
+    std::unique_ptr<LoginAsHeadNurse> login;
+    std::unique_ptr<TmainForm> window;
+
+    BedListView *beds() { return window->bedTab()->bedView(); }
+    QPoint centreOf(int row) { return beds()->visualRect(beds()->model()->index(row, 0)).center(); }
+
+private slots:
+    void initTestCase() { db.writeProgramFolder(folder.path()); }
+    void init() {
+        db.freshWard(bedWardSql());
+        WardContext::clear();
+        prompter.clear();
+        data = std::make_unique<Tdata1>(folder.path());
+        data->DSServerModuleCreate();
+        login = std::make_unique<LoginAsHeadNurse>(*data, prompter);
+        window = std::make_unique<TmainForm>(*data, prompter, *login);
+        window->FormCreate();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(prompter.calls.isEmpty());
+    }
+    void cleanup() {
+        window.reset();
+        login.reset();
+        data.reset();
+    }
+
+    void stripCountsAfterTheShowStep() {
+        QCOMPARE(window->freeBedLabel(0)->text(), QStringLiteral("空地方男床1张"));
+        QCOMPARE(window->freeBedLabel(1)->text(), QStringLiteral("空地方女床2张"));
+        QCOMPARE(window->freeBedLabel(2)->text(), QStringLiteral("空军人男床1张"));
+        QCOMPARE(window->freeBedLabel(3)->text(), QStringLiteral("空军人女床0张"));
+        QCOMPARE(window->freeBedLabel(0)->font().pixelSize(), 19);
+    }
+
+    void showingTheTabFillsTheView() {
+        QCOMPARE(beds()->model()->rowCount(), 0); // empty until the tab is first shown
+        window->tabs()->setCurrentWidget(window->bedTab());
+        QCOMPARE(beds()->model()->rowCount(), 8);
+        QCOMPARE(beds()->viewMode(), QListView::IconMode);
+        QCOMPARE(beds()->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(beds()->font().pixelSize(), 14);
+        QVERIFY(beds()->selectionModel()->selectedIndexes().isEmpty());
+        QStringList buttons;
+        for (const char *name : {"Button2", "BitBtn3", "BitBtn6", "BitBtn7", "BitBtn13", "BitBtn1"})
+            buttons << window->bedTab()->findChild<QPushButton *>(QString::fromLatin1(name))->text();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("既往入院"), QStringLiteral("新 入 院"), QStringLiteral("取消入院"),
+                                       QStringLiteral("出院"), QStringLiteral("个人信息"), QStringLiteral("刷  新")}));
+        // The refresh button rebuilds the view and the counts.
+        db.run(QStringLiteral("UPDATE jb.cwbh SET byxm = NULL WHERE id = 1"));
+        beds()->selectionModel()->setCurrentIndex(beds()->model()->index(2, 0), QItemSelectionModel::ClearAndSelect);
+        window->bedTab()->refreshButton()->click();
+        QVERIFY(beds()->selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(window->freeBedLabel(0)->text(), QStringLiteral("空地方男床2张"));
+    }
+
+    void onlyAnArmedLeftPressStartsADrag() {
+        window->tabs()->setCurrentWidget(window->bedTab());
+        QWidget *viewport = beds()->viewport();
+        QTest::mousePress(viewport, Qt::RightButton, {}, centreOf(0));
+        QVERIFY(!beds()->dragEnabled());
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, centreOf(0));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, centreOf(0));
+        QVERIFY(beds()->dragEnabled());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, centreOf(0));
+        // After a double-click no drag starts ...
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, centreOf(1));
+        QVERIFY(!window->bedBoard().bedDragArmed);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, centreOf(1));
+        QVERIFY(!beds()->dragEnabled());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, centreOf(1));
+        // ... until the view is activated by the mouse again.
+        window->bookingGrid()->table()->setFocus();
+        QTRY_VERIFY(!beds()->hasFocus());
+        QTest::mousePress(viewport, Qt::LeftButton, {}, centreOf(1));
+        QVERIFY(window->bedBoard().bedDragArmed);
+        QVERIFY(beds()->dragEnabled());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, centreOf(1));
+    }
+};
+
+QTEST_MAIN(TestBedView)
+#include "tst_bed_view.moc"
