@@ -1,8 +1,8 @@
 // Bed board figures: rebuilding the bed view of a 500-bed ward (query, hidden-bed filter, all items in
 // one model reset) and one bed move (statements sent, time).
-#include "bench_ward.h"
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
+#include "bench_ward.h"
 #include "booking/booking_list.h"
 #include "common/gui/message_box_prompter.h"
 #include "common/process_setup.h"
@@ -21,13 +21,15 @@ public:
 };
 
 struct BedWard {
-    BedWard() : bookings(BenchWard::instance().data(), prompter),
-                board(BenchWard::instance().data(), bookings, prompter, items, view) {
+    BedWard()
+        : bookings(BenchWard::instance().data(), prompter),
+          board(BenchWard::instance().data(), bookings, prompter, items, view) {
         TestDatabase &db = TestDatabase::instance();
         db.run(QStringLiteral("DELETE FROM jb.cwbh"));
-        QString sql = QStringLiteral("INSERT INTO jb.cwbh (ksmpy, mc, mmyid, bcnb, myidid, img, byxm, byxb, ksnb) VALUES ");
-        const QString categories[] = {QStringLiteral("地方男床"), QStringLiteral("地方女床"), QStringLiteral("部队男床"),
-                                      QStringLiteral("部队女床")};
+        QString sql = QStringLiteral(
+            "INSERT INTO jb.cwbh (ksmpy, mc, mmyid, bcnb, myidid, img, byxm, byxb, ksnb) VALUES ");
+        const QString categories[] = {QStringLiteral("地方男床"), QStringLiteral("地方女床"),
+                                      QStringLiteral("部队男床"), QStringLiteral("部队女床")};
         for (int n = 1; n <= 500; ++n) {
             const bool occupied = n % 3 != 0;
             sql += QStringLiteral("%1('BED', '%2床', %3, '%4', '双人间', 1, %5, '男', '地方')")
@@ -81,8 +83,8 @@ void moveOnePatient(benchmark::State &state) {
         statements += data.jb.statementsSent() - before;
     }
     state.counters["statements"] = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
-    state.counters["server_questions"] =
-        benchmark::Counter(double(BenchWard::serverQuestions() - questions - 1), benchmark::Counter::kAvgIterations);
+    state.counters["server_questions"] = benchmark::Counter(
+        double(BenchWard::serverQuestions() - questions - 1), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(moveOnePatient)->Unit(benchmark::kMillisecond);
 

@@ -50,7 +50,8 @@ int orderNumber(const QString &text) {
 
 } // namespace
 
-BedBoard::BedBoard(Tdata1 &data, BookingList &bookings, Prompter &prompter, BedViewModel &items, BedBoardView &view)
+BedBoard::BedBoard(Tdata1 &data, BookingList &bookings, Prompter &prompter, BedViewModel &items,
+                   BedBoardView &view)
     : data_(data), bookings_(bookings), prompter_(prompter), items_(items), view_(view) {}
 
 QString BedBoard::bedsChangedMessage() {
@@ -84,7 +85,9 @@ void BedBoard::BitBtn4Click() {
     jscw();
 }
 
-void BedBoard::jscw() { view_.setFreeBedCaptions(::jscw(data_.Cd22)); }
+void BedBoard::jscw() {
+    view_.setFreeBedCaptions(::jscw(data_.Cd22));
+}
 
 void BedBoard::refreshBedItem() {
     const int row = view_.selectedBedRow();
@@ -92,8 +95,8 @@ void BedBoard::refreshBedItem() {
         items_.setItem(row, bedItemFor(data_.Ctemp));
 }
 
-BedBoard::MoveIcons BedBoard::Movedata(Dataset &beds, const QString &tmc, const QString &smc, const QString &tid,
-                                       const QString &sid) {
+BedBoard::MoveIcons BedBoard::Movedata(Dataset &beds, const QString &tmc, const QString &smc,
+                                       const QString &tid, const QString &sid) {
     const int targetRow = rowNamed(beds, tmc);
     const int sourceRow = rowNamed(beds, smc);
     if (targetRow < 0 || sourceRow < 0)
@@ -110,7 +113,8 @@ BedBoard::MoveIcons BedBoard::Movedata(Dataset &beds, const QString &tmc, const 
     QStringList checked = {QStringLiteral("mc"), QStringLiteral("mmyid"), QStringLiteral("byxm")};
     for (const QString &field : identityAndBooking)
         checked.append(field);
-    const QString lockRow = QStringLiteral("SELECT %1 FROM cwbh WHERE id = ? FOR UPDATE").arg(checked.join(QStringLiteral(", ")));
+    const QString lockRow =
+        QStringLiteral("SELECT %1 FROM cwbh WHERE id = ? FOR UPDATE").arg(checked.join(QStringLiteral(", ")));
     for (int row : {targetRow, sourceRow}) {
         const QueryResult now = beds.connection().query(lockRow, {beds.valueAt(row, QStringLiteral("id"))});
         if (now.rows.size() != 1)
@@ -152,13 +156,15 @@ void BedBoard::ListView1DragDrop(int sourceRow, int targetRow) {
         return;
     const BedItem target = items_.item(targetRow);
     if (beds::isSpareBed(target.bedName())) {
-        prompter_.tell(QStringLiteral("备用床位，\r\r不能移动！"), QStringLiteral("小错误"), Prompter::Icon::Error);
+        prompter_.tell(QStringLiteral("备用床位，\r\r不能移动！"), QStringLiteral("小错误"),
+                       Prompter::Icon::Error);
         return;
     }
     const BedItem source = items_.item(sourceRow);
     MoveIcons icons;
     try {
-        icons = Movedata(data_.Ctemp, target.bedName(), source.bedName(), target.orderNumber(), source.orderNumber());
+        icons = Movedata(data_.Ctemp, target.bedName(), source.bedName(), target.orderNumber(),
+                         source.orderNumber());
     } catch (const std::exception &error) {
         // Nothing was stored; this workstation's copy of the beds is read again so it shows the truth.
         data_.Ctemp.cancel();
@@ -168,7 +174,8 @@ void BedBoard::ListView1DragDrop(int sourceRow, int targetRow) {
         });
         const bool changedElsewhere = dynamic_cast<const RowConflictError *>(&error) != nullptr;
         prompter_.tell(changedElsewhere ? bedsChangedMessage() : generalErrorText(exceptionText(error)),
-                       changedElsewhere ? QStringLiteral("小错误") : generalErrorCaption(), Prompter::Icon::Error);
+                       changedElsewhere ? QStringLiteral("小错误") : generalErrorCaption(),
+                       Prompter::Icon::Error);
         return;
     }
 

@@ -21,7 +21,8 @@ public:
 
 class BedBoard {
 public:
-    BedBoard(Tdata1 &data, BookingList &bookings, Prompter &prompter, BedViewModel &items, BedBoardView &view);
+    BedBoard(Tdata1 &data, BookingList &bookings, Prompter &prompter, BedViewModel &items,
+             BedBoardView &view);
 
     // TabSheet2Show: the department's beds without the hidden ones (the filter then stays on Ctemp for
     // the rest of the run), and a new view without a selection.
@@ -44,7 +45,8 @@ public:
     // Exchanges bed identity and booking between the rows named tmc and smc, as one unit: all three
     // writes are stored or none. Throws RowConflictError, writing nothing, when either row no longer
     // holds what this workstation shows.
-    MoveIcons Movedata(Dataset &beds, const QString &tmc, const QString &smc, const QString &tid, const QString &sid);
+    MoveIcons Movedata(Dataset &beds, const QString &tmc, const QString &smc, const QString &tid,
+                       const QString &sid);
 
     // A left press on a bed starts a drag only while this is on (ListView1MouseDown); the bed editor's
     // double-click switches it off, a mouse activation of the view (ListView1MouseActivate) on again.

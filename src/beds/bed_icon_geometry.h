@@ -21,7 +21,7 @@ inline constexpr qreal shoulderY = 15.2;
 // A point on the shirt or dress between the neck and the banner, clear of the arms and of the red X.
 inline constexpr QPointF chestPoint{24.0, 18.0};
 // Beside the neck: the woman's long hair falls here; the man has nothing drawn there.
-inline constexpr QPointF longHairPoint{18.8, 15.0};
+inline constexpr QPointF longHairPoint{18.6, 12.0};
 // Between the knees: the woman's dress covers it, the man's trouser legs leave a gap.
 inline constexpr QPointF betweenLegsPoint{24.0, 38.5};
 

@@ -28,7 +28,7 @@ enum class Mark { None, Today, Tomorrow };
 enum class MarkColour { Red, Yellow };
 
 // What one icon shows.
-struct IconSpec {
+struct IconLook {
     Symbol symbol = Symbol::Figure;
     Sex sex = Sex::Man;
     bool figureGrey = false; // nobody in the bed
@@ -39,24 +39,24 @@ struct IconSpec {
     MarkColour markColour = MarkColour::Red;
 };
 
-constexpr IconSpec alert() {
-    return IconSpec{.symbol = Symbol::Alert};
+constexpr IconLook alert() {
+    return IconLook{.symbol = Symbol::Alert};
 }
 
 constexpr bool greyFigure = true;
 constexpr bool colourFigure = false;
 constexpr bool crossed = true;
 
-constexpr IconSpec figure(Sex sex, bool grey, Banner banner, Stars stars = Stars::None, bool cross = false,
+constexpr IconLook figure(Sex sex, bool grey, Banner banner, Stars stars = Stars::None, bool cross = false,
                           Mark mark = Mark::None, MarkColour markColour = MarkColour::Red) {
-    return IconSpec{Symbol::Figure, sex, grey, banner, stars, cross, mark, markColour};
+    return IconLook{Symbol::Figure, sex, grey, banner, stars, cross, mark, markColour};
 }
 
 constexpr Sex M = Sex::Man;
 constexpr Sex W = Sex::Woman;
 
 // Index = the image index stored with a bed. 15 shows the same picture as 11, and 26 the same as 12.
-constexpr std::array<IconSpec, bedIconCount> iconSpecs{{
+constexpr std::array<IconLook, bedIconCount> iconLooks{{
     /*  0 */ alert(),
     /*  1 */ figure(M, greyFigure, Banner::Grey),
     /*  2 */ figure(W, greyFigure, Banner::Grey),
@@ -263,8 +263,8 @@ void drawWoman(QPainter &painter, const FigureColours &c) {
     drawArms(painter, c.dress);
 }
 
-void drawBanner(QPainter &painter, const IconSpec &spec, const FigureColours &c) {
-    const QColor fill = bannerColour(spec.banner);
+void drawBanner(QPainter &painter, const IconLook &look, const FigureColours &c) {
+    const QColor fill = bannerColour(look.banner);
     QLinearGradient gradient(g::bannerRect.topLeft(), g::bannerRect.bottomLeft());
     gradient.setColorAt(0.0, fill.lighter(106));
     gradient.setColorAt(0.5, fill);
@@ -273,8 +273,8 @@ void drawBanner(QPainter &painter, const IconSpec &spec, const FigureColours &c)
     painter.setBrush(gradient);
     painter.drawRoundedRect(g::bannerRect, 1.6, 1.6);
 
-    if (spec.stars != Stars::None) {
-        const QColor starFill = spec.stars == Stars::Red ? red : QColor(0x6E6E6E);
+    if (look.stars != Stars::None) {
+        const QColor starFill = look.stars == Stars::Red ? red : QColor(0x6E6E6E);
         for (const QPointF &centre : g::starCentres)
             fillOutlined(painter, star(centre, g::starRadius, g::starRadius * 0.42), starFill, 0.7);
     }
@@ -327,28 +327,28 @@ void drawAlert(QPainter &painter) {
     painter.drawEllipse(g::exclamationDot, g::exclamationDotRadius, g::exclamationDotRadius);
 }
 
-void drawIcon(QPainter &painter, const IconSpec &spec) {
-    if (spec.symbol == Symbol::Alert) {
+void drawIcon(QPainter &painter, const IconLook &look) {
+    if (look.symbol == Symbol::Alert) {
         drawAlert(painter);
         return;
     }
-    const FigureColours &c = figureColours(spec.figureGrey);
+    const FigureColours &c = figureColours(look.figureGrey);
 
     // A soft shadow on the ground keeps the figure standing.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 40));
     painter.drawEllipse(QPointF(24.0, 45.6), 10.0, 1.8);
 
-    if (spec.sex == Sex::Man)
+    if (look.sex == Sex::Man)
         drawMan(painter, c);
     else
         drawWoman(painter, c);
-    drawHead(painter, c, spec.sex);
-    drawBanner(painter, spec, c);
-    if (spec.cross)
+    drawHead(painter, c, look.sex);
+    drawBanner(painter, look, c);
+    if (look.cross)
         drawCross(painter);
-    if (spec.mark != Mark::None)
-        drawMark(painter, spec.mark, spec.markColour);
+    if (look.mark != Mark::None)
+        drawMark(painter, look.mark, look.markColour);
 }
 
 } // namespace
@@ -384,7 +384,7 @@ QImage bedIconImage(int index, qreal devicePixelRatio) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(devicePixelRatio, devicePixelRatio);
-        drawIcon(painter, iconSpecs[static_cast<size_t>(index)]);
+        drawIcon(painter, iconLooks[static_cast<size_t>(index)]);
     }
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
@@ -393,10 +393,16 @@ QImage bedIconImage(int index, qreal devicePixelRatio) {
 QIcon bedIcon(int index) {
     if (index < 0 || index >= bedIconCount)
         return {};
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(bedIconImage(index, 1.0)));
-    icon.addPixmap(QPixmap::fromImage(bedIconImage(index, 2.0)));
-    return icon;
+    // A view asks for the icon of every item it paints: each icon is drawn once per program run.
+    static const std::array<QIcon, bedIconCount> icons = [] {
+        std::array<QIcon, bedIconCount> drawn;
+        for (int i = 0; i < bedIconCount; ++i) {
+            drawn[static_cast<size_t>(i)].addPixmap(QPixmap::fromImage(bedIconImage(i, 1.0)));
+            drawn[static_cast<size_t>(i)].addPixmap(QPixmap::fromImage(bedIconImage(i, 2.0)));
+        }
+        return drawn;
+    }();
+    return icons[static_cast<size_t>(index)];
 }
 
 QImage bedIconContactSheet() {

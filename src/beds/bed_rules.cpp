@@ -6,7 +6,9 @@
 
 using namespace beds;
 
-bool beds::isSpareBed(const QString &name) { return name == spareBedName; }
+bool beds::isSpareBed(const QString &name) {
+    return name == spareBedName;
+}
 
 namespace {
 
@@ -15,8 +17,12 @@ const QString woman = QStringLiteral("女");
 const QString civilian = QStringLiteral("地方");
 const QString military = QStringLiteral("部队");
 
-bool maleBed(const QString &category) { return category == civilianMaleBed || category == militaryMaleBed; }
-bool femaleBed(const QString &category) { return category == civilianFemaleBed || category == militaryFemaleBed; }
+bool maleBed(const QString &category) {
+    return category == civilianMaleBed || category == militaryMaleBed;
+}
+bool femaleBed(const QString &category) {
+    return category == civilianFemaleBed || category == militaryFemaleBed;
+}
 
 // Column of a category in the tables below, -1 for none.
 int bedColumn(const QString &category) {
@@ -99,8 +105,9 @@ int bedIconIndex(const BedIconFields &bed, int oldIcon) {
 }
 
 BedIconFields bedIconFields(const Dataset &beds) {
-    return {beds.text(QStringLiteral("byxm")),   beds.text(QStringLiteral("yybyxm")), beds.text(QStringLiteral("byxb")),
-            beds.text(QStringLiteral("ksnb")),   beds.text(QStringLiteral("bcnb")),   beds.text(QStringLiteral("yybyxb")),
+    return {beds.text(QStringLiteral("byxm")),  beds.text(QStringLiteral("yybyxm")),
+            beds.text(QStringLiteral("byxb")),  beds.text(QStringLiteral("ksnb")),
+            beds.text(QStringLiteral("bcnb")),  beds.text(QStringLiteral("yybyxb")),
             beds.text(QStringLiteral("jhcysj"))};
 }
 
@@ -143,10 +150,13 @@ BedItem bedItemAt(const Dataset &beds, int row) {
     const QString name = text(QStringLiteral("mc"));
     const QString room = text(QStringLiteral("myidid"));
     const QString patient = text(QStringLiteral("byxm"));
-    item.caption = name + room + QLatin1Char('\r') + patient + QLatin1Char('*') + text(QStringLiteral("phxm"));
+    item.caption =
+        name + room + QLatin1Char('\r') + patient + QLatin1Char('*') + text(QStringLiteral("phxm"));
     item.image = static_cast<int>(beds.valueAt(row, QStringLiteral("img")).toLongLong());
     item.texts = {name, patient, text(QStringLiteral("mmyid")), room};
     return item;
 }
 
-BedItem bedItemFor(const Dataset &beds) { return bedItemAt(beds, beds.currentIndex()); }
+BedItem bedItemFor(const Dataset &beds) {
+    return bedItemAt(beds, beds.currentIndex());
+}

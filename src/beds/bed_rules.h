@@ -50,8 +50,8 @@ FreeBedCaptions jscw(Dataset &data11);
 
 // One bed of the bed view.
 struct BedItem {
-    QString caption;        // mc + myidid + CR + byxm + "*" + phxm
-    int image = 0;          // img
+    QString caption;              // mc + myidid + CR + byxm + "*" + phxm
+    int image = 0;                // img
     std::array<QString, 4> texts; // [0] mc, [1] byxm, [2] mmyid as decimal text, [3] myidid
 
     const QString &bedName() const { return texts[0]; }

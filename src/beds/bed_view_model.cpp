@@ -35,7 +35,9 @@ int BedViewModel::rowOfBed(const QString &name) const {
     return -1;
 }
 
-int BedViewModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : static_cast<int>(items_.size()); }
+int BedViewModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(items_.size());
+}
 
 QVariant BedViewModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= items_.size())
@@ -50,8 +52,9 @@ QVariant BedViewModel::data(const QModelIndex &index, int role) const {
     case Qt::DecorationRole:
         return bedIcon(item.image);
     case Qt::ToolTipRole:
-        return item.patientName().isEmpty() ? item.bedName() + item.roomKind()
-                                            : item.bedName() + item.roomKind() + QLatin1Char(' ') + item.patientName();
+        return item.patientName().isEmpty()
+                   ? item.bedName() + item.roomKind()
+                   : item.bedName() + item.roomKind() + QLatin1Char(' ') + item.patientName();
     case CaptionRole:
         return item.caption;
     case BedNameRole:
@@ -75,7 +78,9 @@ Qt::ItemFlags BedViewModel::flags(const QModelIndex &index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 }
 
-QStringList BedViewModel::mimeTypes() const { return {mimeType}; }
+QStringList BedViewModel::mimeTypes() const {
+    return {mimeType};
+}
 
 QMimeData *BedViewModel::mimeData(const QModelIndexList &indexes) const {
     if (indexes.isEmpty() || !indexes.first().isValid())
@@ -93,13 +98,15 @@ int BedViewModel::sourceRowOf(const QMimeData *data) {
     return ok ? row : -1;
 }
 
-bool BedViewModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) const {
+bool BedViewModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
+                                   const QModelIndex &parent) const {
     // Only a bed of this view, dropped onto another bed of it.
     const int source = sourceRowOf(data);
     return source >= 0 && source < items_.size() && parent.isValid() && parent.row() != source;
 }
 
-bool BedViewModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) {
+bool BedViewModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                const QModelIndex &parent) {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
     if (moveHandler_)

@@ -14,7 +14,14 @@ class BedViewModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    enum Role { CaptionRole = Qt::UserRole + 1, BedNameRole, PatientRole, OrderNumberRole, RoomKindRole, ImageRole };
+    enum Role {
+        CaptionRole = Qt::UserRole + 1,
+        BedNameRole,
+        PatientRole,
+        OrderNumberRole,
+        RoomKindRole,
+        ImageRole
+    };
     static const QString mimeType;
 
     explicit BedViewModel(QObject *parent = nullptr);
@@ -27,7 +34,9 @@ public:
     int rowOfBed(const QString &name) const;
 
     // Called on a drop of the bed at sourceRow onto the bed at targetRow.
-    void setMoveHandler(std::function<void(int sourceRow, int targetRow)> handler) { moveHandler_ = std::move(handler); }
+    void setMoveHandler(std::function<void(int sourceRow, int targetRow)> handler) {
+        moveHandler_ = std::move(handler);
+    }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -36,7 +45,8 @@ public:
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
     bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                          const QModelIndex &parent) const override;
-    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 

@@ -51,7 +51,8 @@ class TestBedBoard : public QObject {
     }
     // One field of the row now named bed, read back from the server.
     QVariant onServer(const QString &field, const QString &bed) {
-        return db.scalar(QStringLiteral("SELECT %1 FROM jb.cwbh WHERE ksmpy = 'XNK' AND mc = ?").arg(field), {bed});
+        return db.scalar(QStringLiteral("SELECT %1 FROM jb.cwbh WHERE ksmpy = 'XNK' AND mc = ?").arg(field),
+                         {bed});
     }
     // Drops through the model, the way the view does.
     void drop(const QString &source, const QString &target) {
@@ -103,8 +104,8 @@ private slots:
         const BedItem &first = items->item(0);
         QCOMPARE(first.caption, QStringLiteral("1床双人间\r张三*李子"));
         QCOMPARE(first.image, 5);
-        QCOMPARE(first.texts, (std::array<QString, 4>{QStringLiteral("1床"), QStringLiteral("张三"), QStringLiteral("1"),
-                                                      QStringLiteral("双人间")}));
+        QCOMPARE(first.texts, (std::array<QString, 4>{QStringLiteral("1床"), QStringLiteral("张三"),
+                                                      QStringLiteral("1"), QStringLiteral("双人间")}));
         QCOMPARE(items->item(1).caption, QStringLiteral("2床双人间\r*"));
         QCOMPARE(items->index(0).data().toString(), QStringLiteral("1床双人间\n张三*李子"));
         QCOMPARE(items->index(0).data(BedViewModel::OrderNumberRole).toString(), QStringLiteral("1"));
@@ -120,7 +121,8 @@ private slots:
         QVERIFY(!data->Ctemp.locate(QStringLiteral("mc"), QStringLiteral("加1床")));
         QCOMPARE(view->captions[0], QStringLiteral("空地方男床1张"));
         // Another workstation's change shows after the refresh.
-        db.run(QStringLiteral("UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方', img = 5 WHERE id = 5"));
+        db.run(QStringLiteral(
+            "UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方', img = 5 WHERE id = 5"));
         board->BitBtn4Click();
         QCOMPARE(items->item(rowOf(QStringLiteral("5床"))).caption, QStringLiteral("5床单人间\r周八*"));
         QCOMPARE(view->captions[0], QStringLiteral("空地方男床0张"));
@@ -153,7 +155,8 @@ private slots:
         QCOMPARE(onServer(QStringLiteral("byxm"), QStringLiteral("2床")).toString(), QStringLiteral("张三"));
         QCOMPARE(onServer(QStringLiteral("id"), QStringLiteral("2床")).toLongLong(), 1);
         QCOMPARE(onServer(QStringLiteral("mmyid"), QStringLiteral("2床")).toLongLong(), 2);
-        QCOMPARE(onServer(QStringLiteral("bcnb"), QStringLiteral("2床")).toString(), QStringLiteral("地方女床"));
+        QCOMPARE(onServer(QStringLiteral("bcnb"), QStringLiteral("2床")).toString(),
+                 QStringLiteral("地方女床"));
         QCOMPARE(onServer(QStringLiteral("zyh"), QStringLiteral("2床")).toString(), QStringLiteral("Z001"));
         QCOMPARE(onServer(QStringLiteral("phxm"), QStringLiteral("2床")).toString(), QStringLiteral("李子"));
         QCOMPARE(onServer(QStringLiteral("img"), QStringLiteral("2床")).toLongLong(), 9);
@@ -176,11 +179,14 @@ private slots:
         QCOMPARE(onServer(QStringLiteral("phxm"), QStringLiteral("3床")).toString(), QStringLiteral("李子"));
         QCOMPARE(onServer(QStringLiteral("img"), QStringLiteral("3床")).toLongLong(), 13);
         // The booking stays with the bed name 3床, and 1床 has none.
-        QCOMPARE(onServer(QStringLiteral("yybyxm"), QStringLiteral("3床")).toString(), QStringLiteral("赵敏"));
+        QCOMPARE(onServer(QStringLiteral("yybyxm"), QStringLiteral("3床")).toString(),
+                 QStringLiteral("赵敏"));
         QCOMPARE(onServer(QStringLiteral("yysj"), QStringLiteral("3床")).toDate(), QDate(2027, 1, 2));
-        QCOMPARE(onServer(QStringLiteral("yybyid"), QStringLiteral("3床")).toString(), QStringLiteral("20261203080000"));
+        QCOMPARE(onServer(QStringLiteral("yybyid"), QStringLiteral("3床")).toString(),
+                 QStringLiteral("20261203080000"));
         QVERIFY(onServer(QStringLiteral("yybyxm"), QStringLiteral("1床")).isNull());
-        QCOMPARE(onServer(QStringLiteral("myidid"), QStringLiteral("3床")).toString(), QStringLiteral("三人间"));
+        QCOMPARE(onServer(QStringLiteral("myidid"), QStringLiteral("3床")).toString(),
+                 QStringLiteral("三人间"));
         QCOMPARE(items->item(rowOf(QStringLiteral("1床"))).image, 26);
         QCOMPARE(items->item(rowOf(QStringLiteral("3床"))).image, 13);
         QCOMPARE(items->item(rowOf(QStringLiteral("3床"))).caption, QStringLiteral("3床三人间\r张三"));
@@ -190,7 +196,8 @@ private slots:
         drop(QStringLiteral("4床"), QStringLiteral("1床"));
         // 张三 into 4床 (military male, booked for 钱进): 13; 1床 becomes free and unbooked: 1.
         QCOMPARE(onServer(QStringLiteral("byxm"), QStringLiteral("4床")).toString(), QStringLiteral("张三"));
-        QCOMPARE(onServer(QStringLiteral("yybyxm"), QStringLiteral("4床")).toString(), QStringLiteral("钱进"));
+        QCOMPARE(onServer(QStringLiteral("yybyxm"), QStringLiteral("4床")).toString(),
+                 QStringLiteral("钱进"));
         QCOMPARE(onServer(QStringLiteral("img"), QStringLiteral("4床")).toLongLong(), 13);
         QVERIFY(onServer(QStringLiteral("byxm"), QStringLiteral("1床")).isNull());
         QCOMPARE(onServer(QStringLiteral("img"), QStringLiteral("1床")).toLongLong(), 1);
@@ -201,8 +208,9 @@ private slots:
         const QStringList before = rowsOnServer();
         view->selected = rowOf(QStringLiteral("1床"));
         drop(QStringLiteral("1床"), QStringLiteral("  床"));
-        QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
-                                     QStringLiteral("备用床位，\r\r不能移动！"), QStringLiteral("小错误"), Icon::Error)}));
+        QCOMPARE(prompter.calls,
+                 (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                     QStringLiteral("备用床位，\r\r不能移动！"), QStringLiteral("小错误"), Icon::Error)}));
         QCOMPARE(rowsOnServer(), before);
         QVERIFY(view->captions[0].isEmpty()); // no recount either
         // As a source the spare bed may move.
@@ -223,9 +231,10 @@ private slots:
 
     void failingWriteLeavesBothRowsAsTheyWere() {
         // The server refuses the second write of the move (the target row taking the source's name).
-        db.admin().executeText(QStringLiteral("CREATE TRIGGER jb.fail_second_write BEFORE UPDATE ON jb.cwbh FOR EACH ROW "
-                              "BEGIN IF OLD.id = 2 AND NEW.mmyid = 1 THEN SIGNAL SQLSTATE '45000' "
-                              "SET MESSAGE_TEXT = 'disk full'; END IF; END"));
+        db.admin().executeText(
+            QStringLiteral("CREATE TRIGGER jb.fail_second_write BEFORE UPDATE ON jb.cwbh FOR EACH ROW "
+                           "BEGIN IF OLD.id = 2 AND NEW.mmyid = 1 THEN SIGNAL SQLSTATE '45000' "
+                           "SET MESSAGE_TEXT = 'disk full'; END IF; END"));
         const QStringList before = rowsOnServer();
         drop(QStringLiteral("1床"), QStringLiteral("2床"));
         QCOMPARE(rowsOnServer(), before);
@@ -241,11 +250,13 @@ private slots:
 
     void moveRacingAnotherWorkstationWritesNothing_data() {
         QTest::addColumn<QString>("elsewhere");
-        QTest::newRow("patient admitted into the target") << QStringLiteral(
-            "UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方' WHERE id = 2");
-        QTest::newRow("source patient discharged") << QStringLiteral("UPDATE jb.cwbh SET byxm = NULL WHERE id = 1");
+        QTest::newRow("patient admitted into the target")
+            << QStringLiteral("UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方' WHERE id = 2");
+        QTest::newRow("source patient discharged")
+            << QStringLiteral("UPDATE jb.cwbh SET byxm = NULL WHERE id = 1");
         QTest::newRow("target renamed") << QStringLiteral("UPDATE jb.cwbh SET mc = '2A床' WHERE id = 2");
-        QTest::newRow("booking changed on the source") << QStringLiteral("UPDATE jb.cwbh SET yybyxm = '冯七' WHERE id = 1");
+        QTest::newRow("booking changed on the source")
+            << QStringLiteral("UPDATE jb.cwbh SET yybyxm = '冯七' WHERE id = 1");
     }
     void moveRacingAnotherWorkstationWritesNothing() {
         QFETCH(QString, elsewhere);
@@ -254,10 +265,12 @@ private slots:
         const QStringList before = rowsOnServer();
         drop(QStringLiteral("1床"), QStringLiteral("2床"));
         QCOMPARE(rowsOnServer(), before);
-        QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
-                                     BedBoard::bedsChangedMessage(), QStringLiteral("小错误"), Icon::Error)}));
+        QCOMPARE(prompter.calls,
+                 (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                     BedBoard::bedsChangedMessage(), QStringLiteral("小错误"), Icon::Error)}));
         // The rebuilt view shows the other workstation's change.
-        const QString targetName = db.scalar(QStringLiteral("SELECT mc FROM jb.cwbh WHERE id = 2")).toString();
+        const QString targetName =
+            db.scalar(QStringLiteral("SELECT mc FROM jb.cwbh WHERE id = 2")).toString();
         QCOMPARE(items->item(rowOf(targetName)).patientName(),
                  db.scalar(QStringLiteral("SELECT IFNULL(byxm, '') FROM jb.cwbh WHERE id = 2")).toString());
     }

@@ -219,7 +219,7 @@ void TestBedIcons::drawnSharpAtTwiceTheSize_data() {
 }
 
 // The 2x image is drawn at 96 pixels, not enlarged from 48: its anti-aliased rim stays about one device
-// pixel wide, where an enlarged picture blurs it over two or more. It still shows the same picture.
+// pixel wide, where an enlarged picture blurs it over several. Reduced to 48 it is the 1x picture again.
 void TestBedIcons::drawnSharpAtTwiceTheSize() {
     QFETCH(int, icon);
 
@@ -229,12 +229,11 @@ void TestBedIcons::drawnSharpAtTwiceTheSize() {
 
     const int drawnRim = rimPixels(drawn);
     const int enlargedRim = rimPixels(enlarged);
-    QVERIFY2(drawnRim * 10 < enlargedRim * 7,
+    QVERIFY2(drawnRim * 2 < enlargedRim,
              qPrintable(QStringLiteral("rim drawn %1, enlarged %2").arg(drawnRim).arg(enlargedRim)));
-    QVERIFY(meanDifference(drawn, enlarged) > 1.0);
 
     const QImage reduced = drawn.scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QVERIFY2(meanDifference(reduced, small) < 6.0,
+    QVERIFY2(meanDifference(reduced, small) < 4.0,
              qPrintable(QStringLiteral("difference %1").arg(meanDifference(reduced, small))));
 }
 
@@ -295,7 +294,7 @@ void TestBedIcons::partColours_data() {
     QTest::addColumn<QPointF>("point");
     QTest::addColumn<Tone>("tone");
 
-    const QPointF star = g::starCentres[1];
+    const QPointF star = g::starCentres[0];
     const QPointF cross = g::crossLines[0].pointAt(0.15);
 
     QTest::newRow("1: grey figure") << 1 << g::chestPoint << Tone::Grey;

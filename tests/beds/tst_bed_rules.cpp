@@ -22,14 +22,15 @@ private slots:
         QTest::addColumn<QString>("jhcysj");
         QTest::addColumn<int>("oldIcon");
         QTest::addColumn<int>("icon");
-        const QString cm = QStringLiteral("地方男床"), cf = QStringLiteral("地方女床"), mm = QStringLiteral("部队男床"),
-                      mf = QStringLiteral("部队女床");
+        const QString cm = QStringLiteral("地方男床"), cf = QStringLiteral("地方女床"),
+                      mm = QStringLiteral("部队男床"), mf = QStringLiteral("部队女床");
         const QString man = QStringLiteral("男"), woman = QStringLiteral("女"), civ = QStringLiteral("地方"),
                       mil = QStringLiteral("部队"), p = QStringLiteral("张三"), b = QStringLiteral("李四");
-        const auto row = [&](const char *name, const QString &occupant, const QString &booked, const QString &sex,
-                             const QString &kind, const QString &bed, const QString &bookedSex, const QString &discharge,
-                             int old, int icon) {
-            QTest::newRow(name) << occupant << booked << sex << kind << bed << bookedSex << discharge << old << icon;
+        const auto row = [&](const char *name, const QString &occupant, const QString &booked,
+                             const QString &sex, const QString &kind, const QString &bed,
+                             const QString &bookedSex, const QString &discharge, int old, int icon) {
+            QTest::newRow(name) << occupant << booked << sex << kind << bed << bookedSex << discharge << old
+                                << icon;
         };
         // Free and not booked.
         row("free civilian male", {}, {}, {}, {}, cm, {}, {}, 99, 1);
@@ -82,7 +83,8 @@ private slots:
         row("booked, leaves today, male bed", p, b, woman, civ, mm, man, QStringLiteral("1"), 99, 29);
         row("booked, leaves today, female bed", p, b, man, civ, cf, man, QStringLiteral("1"), 99, 30);
         row("booked, leaves tomorrow, male bed", p, b, man, mil, cm, man, QStringLiteral("2"), 99, 31);
-        row("booked, leaves tomorrow, military female bed", p, b, woman, mil, mf, man, QStringLiteral("2"), 99, 32);
+        row("booked, leaves tomorrow, military female bed", p, b, woman, mil, mf, man, QStringLiteral("2"),
+            99, 32);
         row("booked, unknown sex keeps its icon", p, b, QStringLiteral("?"), civ, cm, man, {}, 17, 17);
     }
     void iconRules() {

@@ -86,11 +86,13 @@ private slots:
         QStringList buttons;
         for (const char *name : {"Button2", "BitBtn3", "BitBtn6", "BitBtn7", "BitBtn13", "BitBtn1"})
             buttons << window->bedTab()->findChild<QPushButton *>(QString::fromLatin1(name))->text();
-        QCOMPARE(buttons, (QStringList{QStringLiteral("既往入院"), QStringLiteral("新 入 院"), QStringLiteral("取消入院"),
-                                       QStringLiteral("出院"), QStringLiteral("个人信息"), QStringLiteral("刷  新")}));
+        QCOMPARE(buttons, (QStringList{QStringLiteral("既往入院"), QStringLiteral("新 入 院"),
+                                       QStringLiteral("取消入院"), QStringLiteral("出院"),
+                                       QStringLiteral("个人信息"), QStringLiteral("刷  新")}));
         // The refresh button rebuilds the view and the counts.
         db.run(QStringLiteral("UPDATE jb.cwbh SET byxm = NULL WHERE id = 1"));
-        beds()->selectionModel()->setCurrentIndex(beds()->model()->index(2, 0), QItemSelectionModel::ClearAndSelect);
+        beds()->selectionModel()->setCurrentIndex(beds()->model()->index(2, 0),
+                                                  QItemSelectionModel::ClearAndSelect);
         window->bedTab()->refreshButton()->click();
         QVERIFY(beds()->selectionModel()->selectedIndexes().isEmpty());
         QCOMPARE(window->freeBedLabel(0)->text(), QStringLiteral("空地方男床2张"));
