@@ -11,7 +11,12 @@
 #include "support/test_database.h"
 #include "support/ward_fixtures.h"
 
+#include "beds/bed_view_model.h"
+
+#include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -120,6 +125,32 @@ private slots:
         QVERIFY(window->bedBoard().bedDragArmed);
         QVERIFY(beds()->dragEnabled());
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, centreOf(1));
+    }
+
+    void droppingABedOnAnotherMovesThePatient() {
+        window->tabs()->setCurrentWidget(window->bedTab());
+        QAbstractItemModel *model = beds()->model();
+        beds()->selectionModel()->setCurrentIndex(model->index(0, 0), QItemSelectionModel::ClearAndSelect);
+        std::unique_ptr<QMimeData> mime(model->mimeData({model->index(0, 0)}));
+        const QPoint target = centreOf(1);
+        // A drag that does not come from the bed view itself is refused.
+        QDragMoveEvent foreign(target, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(beds()->viewport(), &foreign);
+        QVERIFY(!foreign.isAccepted());
+        // Onto itself, or onto empty space, no drop is possible.
+        QVERIFY(!beds()->canDropAt(mime.get(), centreOf(0)));
+        QVERIFY(!beds()->canDropAt(
+            mime.get(), QPoint(beds()->viewport()->width() - 3, beds()->viewport()->height() - 3)));
+        QVERIFY(beds()->canDropAt(mime.get(), target));
+        QVERIFY(beds()->dropAt(mime.get(), target));
+        // 张三 went from 1床 to 2床; both items still stand, the target is selected.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT mc FROM jb.cwbh WHERE id = 1")).toString(),
+                 QStringLiteral("2床"));
+        QCOMPARE(model->rowCount(), 8);
+        QCOMPARE(model->index(1, 0).data(BedViewModel::PatientRole).toString(), QStringLiteral("张三"));
+        QCOMPARE(beds()->selectionModel()->selectedIndexes().value(0).row(), 1);
+        QCOMPARE(window->freeBedLabel(0)->text(), QStringLiteral("空地方男床2张"));
+        QVERIFY(prompter.calls.isEmpty());
     }
 };
 

@@ -3,6 +3,9 @@
 
 #include "common/gui/fonts.h"
 
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 BedListView::BedListView(QWidget *parent) : QListView(parent) {
@@ -47,4 +50,38 @@ void BedListView::mouseDoubleClickEvent(QMouseEvent *event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid())
         emit bedDoubleClicked(index.row());
+}
+
+bool BedListView::canDropAt(const QMimeData *data, const QPoint &pos) const {
+    const QModelIndex target = indexAt(pos);
+    return model() && target.isValid() && model()->canDropMimeData(data, Qt::MoveAction, -1, -1, target);
+}
+
+bool BedListView::dropAt(const QMimeData *data, const QPoint &pos) {
+    if (!canDropAt(data, pos))
+        return false;
+    model()->dropMimeData(data, Qt::MoveAction, -1, -1, indexAt(pos));
+    return true;
+}
+
+void BedListView::dragEnterEvent(QDragEnterEvent *event) {
+    // Only beds dragged inside this view; the pointer shows where a drop is possible.
+    if (event->source() == this && model() && event->mimeData()->hasFormat(model()->mimeTypes().value(0)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void BedListView::dragMoveEvent(QDragMoveEvent *event) {
+    if (event->source() == this && canDropAt(event->mimeData(), event->position().toPoint()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void BedListView::dropEvent(QDropEvent *event) {
+    if (event->source() == this && dropAt(event->mimeData(), event->position().toPoint()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }

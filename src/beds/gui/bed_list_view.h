@@ -15,6 +15,11 @@ public:
     void setDragArmedQuery(std::function<bool()> armed) { armed_ = std::move(armed); }
     void setMouseActivateHandler(std::function<void()> handler) { activate_ = std::move(handler); }
 
+    // Whether a drag of this view's data may drop at pos (an item under it, not the dragged one), and
+    // the drop itself; the drag and drop events use them for drags that come from this view.
+    bool canDropAt(const QMimeData *data, const QPoint &pos) const;
+    bool dropAt(const QMimeData *data, const QPoint &pos);
+
 signals:
     void bedDoubleClicked(int row);
 
@@ -22,6 +27,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     std::function<bool()> armed_;
