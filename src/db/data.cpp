@@ -67,16 +67,14 @@ void Tdata1::DSServerModuleCreate() {
     }
 }
 
-void Tdata1::attachPhotoPreview(std::function<void(const QByteArray &, bool)> preview) {
-    photoPreview_ = std::move(preview);
-}
-
-void Tdata1::detachPhotoPreview() {
-    photoPreview_ = nullptr;
+void Tdata1::attachPhotoPreview() {
+    previewAttached_ = true;
+    grzlAfterScroll();
 }
 
 void Tdata1::grzlAfterScroll() {
-    if (!photoPreview_ || !grzl.isOpen() || !grzl.hasField(QStringLiteral("gzz_2")))
+    if (!previewAttached_ || !photoPreview_ || !grzl.isOpen() || grzl.currentIndex() < 0 ||
+        !grzl.hasField(QStringLiteral("gzz_2")))
         return;
     const QVariant photo = grzl.value(QStringLiteral("gzz_2"));
     if (isNullValue(photo))

@@ -40,11 +40,14 @@ public:
     QString accountFile() const;
     ConnectionOptions optionsFor(const QString &database) const;
 
-    // Photo preview of the returning-patient search: while attached, every change of the current row
-    // of grzl calls preview with the row's photo bytes (an empty array when gzz_2 is NULL).
-    void attachPhotoPreview(std::function<void(const QByteArray &jpeg, bool hasPhoto)> preview);
-    void detachPhotoPreview();
-    bool photoPreviewAttached() const { return static_cast<bool>(photoPreview_); }
+    // Photo preview of the returning-patient search. The search dialog says where previews go; while
+    // attached, every change of the current row of grzl (and the attaching itself) hands over the row's
+    // photo bytes, or hasPhoto false when gzz_2 is NULL.
+    using PhotoPreview = std::function<void(const QByteArray &jpeg, bool hasPhoto)>;
+    void setPhotoPreviewTarget(PhotoPreview target) { photoPreview_ = std::move(target); }
+    void attachPhotoPreview();
+    void detachPhotoPreview() { previewAttached_ = false; }
+    bool photoPreviewAttached() const { return previewAttached_; }
 
     ConnectionSettings settings;
     Connection xytx;
@@ -71,5 +74,6 @@ private:
     QString programFolder_;
     bool created_ = false;
     QString creationError_;
-    std::function<void(const QByteArray &, bool)> photoPreview_;
+    PhotoPreview photoPreview_;
+    bool previewAttached_ = false;
 };

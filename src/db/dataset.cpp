@@ -622,3 +622,20 @@ void Dataset::remove() {
     eof_ = bof_ = visible_.isEmpty();
     setCurrent(next, true);
 }
+
+Dataset::Checkpoint Dataset::checkpoint() const {
+    return {rows_, visible_, current_, state_, buffer_, changed_};
+}
+
+void Dataset::rollbackTo(const Checkpoint &checkpoint) {
+    emit aboutToReset();
+    rows_ = checkpoint.rows;
+    visible_ = checkpoint.visible;
+    current_ = checkpoint.current;
+    state_ = checkpoint.state;
+    buffer_ = checkpoint.buffer;
+    changed_ = checkpoint.changed;
+    emit rowsReset();
+    emit stateChanged();
+    emit afterScroll();
+}

@@ -97,6 +97,19 @@ public:
     // when it was the last).
     void remove();
 
+    // What the dataset holds in memory, to go back to when a unit of writes was rolled back on the
+    // server (the rows, the current row and a pending edit). Cheap: the rows are shared until changed.
+    struct Checkpoint {
+        QVector<Row> rows;
+        QVector<int> visible;
+        int current = -1;
+        State state = State::Inactive;
+        Row buffer;
+        QVector<bool> changed;
+    };
+    Checkpoint checkpoint() const;
+    void rollbackTo(const Checkpoint &checkpoint);
+
     // The insert refusal of the shared bed and booking datasets.
     void setInsertRefused(bool refused) { insertRefused_ = refused; }
     bool insertRefused() const { return insertRefused_; }

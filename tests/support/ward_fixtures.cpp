@@ -79,3 +79,30 @@ INSERT INTO cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img, byxm, byxb, byln, ksn
    NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 )sql");
 }
+
+QString recordWardSql() {
+    return QStringLiteral(R"sql(
+USE xytx;
+INSERT INTO yhm (xm, xmpy, mm, ksm, ksmpy, ksm_1, ksmpy_1, gzrynb) VALUES
+  ('孔琴', 'KQ', '1234', '心内科', 'XNK', '心内科', 'XNK', 'y');
+INSERT INTO dw (dw_1) VALUES ('测试医院');
+USE jb;
+INSERT INTO sj (bb_cwdj) VALUES (2200);
+INSERT INTO hlbz (txdk) VALUES ('');
+INSERT INTO grzl (byid, zwid2, gzrynb, xmpy, byxm, byxb, xrnb, bynl, bycsny, id, zyh, ryzd, byjtzz, gzz_2) VALUES
+  ('20261201080000', 'XNK', 'jb', 'ZS', '张三', '男', '地方', 30, '1980-06-15', '110101', 'Z001', '冠心病', '北京路1号',
+   X'FFD8FFE000104A46494600010100000100010000FFD9'),
+  ('20261201080001', 'XNK', 'jb', 'LZS', '李张三', '男', '部队', 52, NULL, '110102', 'Z002', '高血压', NULL, NULL),
+  ('20261201080002', 'XNK', 'xhs', 'ZSF', '张三丰', '男', '地方', 77, NULL, '110103', NULL, NULL, NULL, NULL),
+  ('20261201080003', 'XNK', 'xhs', 'HGN', '胡刚牛', '男', '地方', 40, NULL, '110104', NULL, NULL, NULL, NULL),
+  ('20261201080004', 'XNK', 'xhs', 'CS', X'BF5CC8FD', '女', '地方', 35, NULL, '110105', NULL, NULL, NULL, NULL),
+  ('20261201080005', 'GK', 'xhs', 'ZS', '张三', '男', '地方', 44, NULL, '220101', NULL, NULL, NULL, NULL);
+INSERT INTO cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img, byxm, byxb, byln, ksnb, myid, rysj, ryzd, cyzd, yybynb,
+                  yybyxm) VALUES
+  (1, 'XNK', '1床', 1, '地方男床', '双人间', 5, '张三', '男', 30, '地方', '20261201080000', '2026-12-28', '冠心病', NULL,
+   '部队', '赵敏'),
+  (2, 'XNK', '2床', 2, '地方男床', '双人间', 5, '吴六', '男', 61, '地方', '20261215100000', '2026-12-30', '心衰', '肺炎',
+   NULL, NULL),
+  (3, 'XNK', '3床', 3, '地方女床', '双人间', 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+)sql");
+}

@@ -20,3 +20,9 @@ QString bookingWardSql();
 //   "  床" (spare) civilian female bed, free, icon 2; 加1床 hidden (9999) civilian male bed, free
 //   7床 civilian female bed whose byxm is an empty text (counts as occupied)
 QString bedWardSql();
+
+// Personal records for the record dialog and the search: XNK has 张三 (ZS, with a birth date and a
+// photo), 李张三 (LZS), 张三丰 (ZSF), 胡刚牛 (whose GBK bytes hold those of 张 across two characters),
+// 縗三 (whose second byte is a backslash); GK has 张三 too. Beds: XNK 1床 with 张三 (myid of his
+// record), 2床 with 吴六 who has no record, 3床 free.
+QString recordWardSql();

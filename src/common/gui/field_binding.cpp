@@ -4,6 +4,9 @@
 #include "common/error_guard.h"
 #include "db/dataset.h"
 
+#include "common/gui/date_field.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,14 +22,16 @@ FieldBinding::FieldBinding(QWidget *control, Dataset &dataset, QString field, Pr
     });
 }
 
-FieldBinding *FieldBinding::bind(QLineEdit *edit, Dataset &dataset, const QString &field, Prompter &prompter) {
+FieldBinding *FieldBinding::bind(QLineEdit *edit, Dataset &dataset, const QString &field,
+                                 Prompter &prompter) {
     auto *binding = new FieldBinding(edit, dataset, field, prompter);
     connect(edit, &QLineEdit::textEdited, binding, [binding](const QString &text) { binding->write(text); });
     binding->refresh();
     return binding;
 }
 
-FieldBinding *FieldBinding::bind(QPlainTextEdit *edit, Dataset &dataset, const QString &field, Prompter &prompter) {
+FieldBinding *FieldBinding::bind(QPlainTextEdit *edit, Dataset &dataset, const QString &field,
+                                 Prompter &prompter) {
     auto *binding = new FieldBinding(edit, dataset, field, prompter);
     connect(edit, &QPlainTextEdit::textChanged, binding, [binding, edit] {
         if (!binding->updating_)
@@ -64,6 +69,24 @@ FieldBinding *FieldBinding::bind(QComboBox *box, Dataset &dataset, const QString
     return binding;
 }
 
+FieldBinding *FieldBinding::bind(DateField *edit, Dataset &dataset, const QString &field,
+                                 Prompter &prompter) {
+    auto *binding = new FieldBinding(edit, dataset, field, prompter);
+    connect(edit, &DateField::dateCommitted, binding, [binding, edit] {
+        const QDate day = edit->date();
+        binding->write(day.isValid() ? QVariant(day) : QVariant(edit->text()));
+    });
+    binding->refresh();
+    return binding;
+}
+
+FieldBinding *FieldBinding::bind(QCheckBox *box, Dataset &dataset, const QString &field, Prompter &prompter) {
+    auto *binding = new FieldBinding(box, dataset, field, prompter);
+    connect(box, &QCheckBox::clicked, binding, [binding](bool checked) { binding->write(checked); });
+    binding->refresh();
+    return binding;
+}
+
 QString FieldBinding::shownText(const QVariant &value) const {
     if (isNullValue(value))
         return {};
@@ -77,7 +100,9 @@ QString FieldBinding::shownText(const QVariant &value) const {
 
 void FieldBinding::showText(const QString &text) {
     updating_ = true;
-    if (auto *edit = qobject_cast<QLineEdit *>(control_.data())) {
+    if (auto *check = qobject_cast<QCheckBox *>(control_.data())) {
+        check->setChecked(text == QStringLiteral("True"));
+    } else if (auto *edit = qobject_cast<QLineEdit *>(control_.data())) {
         if (edit->text() != text)
             edit->setText(text);
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(control_.data())) {

@@ -13,6 +13,8 @@
 #include <QVector>
 
 class Dataset;
+class DateField;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -26,11 +28,16 @@ public:
     using KeyItems = QVector<QPair<QString, QVariant>>;
 
     static FieldBinding *bind(QLineEdit *edit, Dataset &dataset, const QString &field, Prompter &prompter);
-    static FieldBinding *bind(QPlainTextEdit *edit, Dataset &dataset, const QString &field, Prompter &prompter);
+    static FieldBinding *bind(QPlainTextEdit *edit, Dataset &dataset, const QString &field,
+                              Prompter &prompter);
     // An editable choice box. Without keyItems the text is stored as it is; with them the chosen
     // item's value is stored, and typed text that is none of the items stores NULL.
     static FieldBinding *bind(QComboBox *box, Dataset &dataset, const QString &field, Prompter &prompter,
                               KeyItems keyItems = {});
+
+    // A date box writes when the user picked a day or left the box, not on every key.
+    static FieldBinding *bind(DateField *edit, Dataset &dataset, const QString &field, Prompter &prompter);
+    static FieldBinding *bind(QCheckBox *box, Dataset &dataset, const QString &field, Prompter &prompter);
 
     const QString &field() const { return field_; }
     // Shows the current row's value again.

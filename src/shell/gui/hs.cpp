@@ -30,7 +30,8 @@
 TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWidget *parent)
     : QMainWindow(parent), data_(data1), prompter_(prompter), startup_(data1, prompter, login),
       bookingList_(data1, prompter), shell_(data1, bookingList_, prompter),
-      bedBoard_(data1, bookingList_, prompter, bedItems_, *this) {
+      bedBoard_(data1, bookingList_, prompter, bedItems_, *this), recordDialog_(data1, prompter, this),
+      patientInfo_(data1, prompter, recordDialog_, bedBoard_, *this, bedItems_) {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Vexbel系统"));
     setWindowIcon(programIcon());
@@ -41,7 +42,9 @@ TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWid
     qApp->installEventFilter(this);
 }
 
-TmainForm::~TmainForm() { qApp->removeEventFilter(this); }
+TmainForm::~TmainForm() {
+    qApp->removeEventFilter(this);
+}
 
 void TmainForm::buildFrame() {
     // Free-bed strip: four labels on cyan, counts filled in by the bed board.
@@ -105,6 +108,7 @@ void TmainForm::buildFrame() {
         guarded(prompter_, [&] { bedBoard_.ListView1DragDrop(source, target); });
     });
     connect(bedTab_->refreshButton(), &QPushButton::clicked, this, &TmainForm::BitBtn4Click);
+    connect(bedTab_->recordButton(), &QPushButton::clicked, this, &TmainForm::BitBtn13Click);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -127,7 +131,9 @@ void TmainForm::buildFrame() {
     clockPanel_->setObjectName(QStringLiteral("ClockPanel"));
     // 150 pixels, or as much as the clock text needs in this font.
     clockPanel_->setFixedWidth(
-        std::max(150, clockPanel_->fontMetrics().horizontalAdvance(MainShell::clockText(QDateTime(QDate(2026, 12, 31), QTime(23, 59)))) + 16));
+        std::max(150, clockPanel_->fontMetrics().horizontalAdvance(
+                          MainShell::clockText(QDateTime(QDate(2026, 12, 31), QTime(23, 59)))) +
+                          16));
     hospitalPanel_ = new QLabel(this);
     hospitalPanel_->setObjectName(QStringLiteral("HospitalPanel"));
     hospitalPanel_->setFixedWidth(700);
@@ -149,8 +155,10 @@ void TmainForm::buildFrame() {
 void TmainForm::buildTray() {
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(trayMenu_->addAction(QStringLiteral("关于")), &QAction::triggered, this, &TmainForm::aboutClicked);
-    connect(trayMenu_->addAction(QStringLiteral("还原")), &QAction::triggered, this, &TmainForm::restoreClicked);
+    connect(trayMenu_->addAction(QStringLiteral("关于")), &QAction::triggered, this,
+            &TmainForm::aboutClicked);
+    connect(trayMenu_->addAction(QStringLiteral("还原")), &QAction::triggered, this,
+            &TmainForm::restoreClicked);
     // The work statistics come with their own window.
     trayMenu_->addAction(QStringLiteral("统计"))->setEnabled(false);
     connect(trayMenu_->addAction(QStringLiteral("退出")), &QAction::triggered, this, &TmainForm::exitClicked);
@@ -171,7 +179,9 @@ QLabel *TmainForm::freeBedLabel(int column) const {
     return column >= 0 && column < 4 ? labels[column] : nullptr;
 }
 
-void TmainForm::FormCreate() { startup_.FormCreate(); }
+void TmainForm::FormCreate() {
+    startup_.FormCreate();
+}
 
 void TmainForm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
@@ -192,15 +202,25 @@ void TmainForm::FormShow() {
     Timer1->start();
 }
 
-void TmainForm::Timer1Timer() { setClockText(MainShell::clockText(Clock::current().now())); }
+void TmainForm::Timer1Timer() {
+    setClockText(MainShell::clockText(Clock::current().now()));
+}
 
-void TmainForm::setCaption(const QString &caption) { setWindowTitle(caption); }
+void TmainForm::setCaption(const QString &caption) {
+    setWindowTitle(caption);
+}
 
-void TmainForm::setStatusText(const QString &text) { hospitalPanel_->setText(text); }
+void TmainForm::setStatusText(const QString &text) {
+    hospitalPanel_->setText(text);
+}
 
-void TmainForm::setClockText(const QString &text) { clockPanel_->setText(text); }
+void TmainForm::setClockText(const QString &text) {
+    clockPanel_->setText(text);
+}
 
-void TmainForm::setShowHint(bool on) { showHint_ = on; }
+void TmainForm::setShowHint(bool on) {
+    showHint_ = on;
+}
 
 void TmainForm::setNewMessageSignal(bool on) {
     // Only switching the signal off exists yet; the animation comes with the message relay.
@@ -237,6 +257,10 @@ void TmainForm::TabSheet2Show() {
     guarded(prompter_, [this] { bedBoard_.TabSheet2Show(); });
 }
 
+void TmainForm::BitBtn13Click() {
+    guarded(prompter_, [this] { patientInfo_.BitBtn13Click(); });
+}
+
 void TmainForm::setFreeBedCaptions(const FreeBedCaptions &captions) {
     for (int column = 0; column < 4; ++column)
         freeBedLabel(column)->setText(captions[column]);
@@ -259,8 +283,8 @@ void TmainForm::selectBedRow(int row) {
 }
 
 bool TmainForm::FormCloseQuery() {
-    return !exitQuestionOn_ ||
-           prompter_.ask(QStringLiteral("决定退出Vexbel系统吗？"), QStringLiteral("提  示"), Prompter::Icon::Question);
+    return !exitQuestionOn_ || prompter_.ask(QStringLiteral("决定退出Vexbel系统吗？"),
+                                             QStringLiteral("提  示"), Prompter::Icon::Question);
 }
 
 void TmainForm::FormClose() {

@@ -5,6 +5,8 @@
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
 #include "booking/booking_list.h"
+#include "patients/gui/bylr.h"
+#include "patients/patient_info.h"
 #include "shell/main_shell.h"
 #include "shell/startup.h"
 
@@ -74,6 +76,8 @@ public:
     void selectBedRow(int row) override;
     // The bed tab became visible.
     void TabSheet2Show();
+    // "个人信息" on the bed tab.
+    void BitBtn13Click();
 
 signals:
     // The main window closed for good: the program ends.
@@ -98,6 +102,8 @@ private:
     MainShell shell_;
     BedViewModel bedItems_;
     BedBoard bedBoard_;
+    DialogRecordRunner recordDialog_;
+    PatientInfo patientInfo_;
     bool shownOnce_ = false;
     bool exitQuestionOn_ = true;
     bool exitRequested_ = false;

@@ -4,10 +4,13 @@
 #include "common/process_setup.h"
 #include "db/connection.h"
 #include "db/data.h"
+#include "tools/initials_tools.h"
 #include "tools/schema_check.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
+#include <cstdio>
 
 namespace {
 
@@ -23,8 +26,17 @@ QTextStream &err() {
 
 int usage() {
     err() << "usage: tovanctl check\n"
-             "  check   connect with use.ini and tovan.cnf beside tovanctl, report the server version and\n"
-             "          whether xytx and jb hold every table and field the ward program uses\n";
+             "       tovanctl initials [--options N] [--max N]\n"
+             "       tovanctl reindex-initials [--dept CODE]\n"
+             "  check             connect with use.ini and tovan.cnf beside tovanctl, report the server\n"
+             "                    version and whether xytx and jb hold every table and field the ward\n"
+             "                    program uses\n"
+             "  initials          read UTF-8 names from standard input, one per line, and write the\n"
+             "                    pinyin initials of each as one line; --options 0..7 (default 2: \"?\" for\n"
+             "                    a character without a reading; 1: whole syllables; 4: keep every\n"
+             "                    symbol), --max the longest result (default 255); needs no database\n"
+             "  reindex-initials  recompute the stored initials grzl.xmpy from the names grzl.byxm for\n"
+             "                    the records of department CODE (grzl.zwid2), or of all departments\n";
     err().flush();
     return 2;
 }
@@ -56,6 +68,42 @@ int check() {
     return 1;
 }
 
+int runInitials(const InitialsArguments &arguments) {
+    QFile input;
+    QFile output;
+    if (!input.open(stdin, QIODevice::ReadOnly) || !output.open(stdout, QIODevice::WriteOnly)) {
+        err() << "无法打开标准输入或标准输出\n";
+        return 1;
+    }
+    writeInitialsOfLines(input, output, arguments);
+    return 0;
+}
+
+int runReindexInitials(const ReindexArguments &arguments) {
+    Tdata1 data(QCoreApplication::applicationDirPath());
+    data.settings = ConnectionSettings::read(data.programFolder());
+    Connection connection;
+    try {
+        connection.open(data.optionsFor(QStringLiteral("jb")));
+    } catch (const std::exception &error) {
+        err() << "连接失败: " << exceptionText(error) << "\n";
+        return 1;
+    }
+    try {
+        constexpr int batchSize = 500;
+        const ReindexCount count =
+            reindexInitials(connection, arguments.deptCode, batchSize, [](qint64 done, qint64 total) {
+                err() << "已处理 " << done << "/" << total << "\n";
+                err().flush();
+            });
+        out() << "共 " << count.records << " 条记录，更新 " << count.updated << " 条\n";
+        return 0;
+    } catch (const std::exception &error) {
+        err() << "数据库错误: " << exceptionText(error) << "\n";
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -65,10 +113,18 @@ int main(int argc, char *argv[]) {
     if (args.isEmpty())
         return usage();
     int status = 2;
-    if (args.first() == QStringLiteral("check") && args.size() == 1)
+    const QString &verb = args.first();
+    if (verb == QStringLiteral("check") && args.size() == 1) {
         status = check();
-    else
+    } else if (verb == QStringLiteral("initials")) {
+        const auto arguments = parseInitialsArguments(args.mid(1));
+        status = arguments ? runInitials(*arguments) : usage();
+    } else if (verb == QStringLiteral("reindex-initials")) {
+        const auto arguments = parseReindexArguments(args.mid(1));
+        status = arguments ? runReindexInitials(*arguments) : usage();
+    } else {
         status = usage();
+    }
     out().flush();
     err().flush();
     return status;

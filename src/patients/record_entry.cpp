@@ -1,0 +1,149 @@
+// Record dialog rules.
+#include "patients/record_entry.h"
+
+#include "common/clock.h"
+#include "common/date_formats.h"
+#include "common/errors.h"
+#include "db/data.h"
+#include "patients/pinyin.h"
+#include "patients/record_entry_state.h"
+#include "shell/ward_context.h"
+
+RecordEntry::RecordEntry(Tdata1 &data, Prompter &prompter) : data_(data), prompter_(prompter) {}
+
+int RecordEntry::ageOn(const QDate &birth, const QDate &day) {
+    const qint64 milliseconds = qAbs(birth.daysTo(day)) * qint64(86'400'000);
+    return static_cast<int>(milliseconds / qint64(31'557'600'000));
+}
+
+void RecordEntry::FormShow() {
+    const QDate today = Clock::current().today();
+    Dataset &bed = data_.Ctemp;
+    if (RecordEntryState::entryMode == QStringLiteral("xr") && bed.isOpen() && bed.currentIndex() >= 0)
+        bed.setValue(QStringLiteral("rysj"), today);
+
+    Dataset &grzl = data_.grzl;
+    if (RecordEntryState::newRecord) {
+        grzl.append();
+        if (RecordEntryState::blankRecord) {
+            grzl.setValue(QStringLiteral("byxm"), QStringLiteral("新患者"));
+            grzl.setValue(QStringLiteral("byid"), RecordEntryState::newRecordKey);
+            grzl.setValue(QStringLiteral("xrnb"), QStringLiteral("地方"));
+            grzl.setValue(QStringLiteral("byxb"), QStringLiteral("男"));
+        } else {
+            const RecordPrefill &p = RecordEntryState::entryPrefill;
+            grzl.setValue(QStringLiteral("byxm"), p.byxm);
+            grzl.setValue(QStringLiteral("byxb"), p.byxb);
+            grzl.setValue(QStringLiteral("bynl"), p.bynl);
+            grzl.setValue(QStringLiteral("xrnb"), p.xrnb);
+            grzl.setValue(QStringLiteral("bysj1"), p.bysj1);
+            grzl.setValue(QStringLiteral("byjtdh"), p.byjtdh);
+            grzl.setValue(QStringLiteral("byjtlxr"), p.byjtlxr);
+            grzl.setValue(QStringLiteral("bylxrdh"), p.bylxrdh);
+            grzl.setValue(QStringLiteral("bylxrgx"), p.bylxrgx);
+            grzl.setValue(QStringLiteral("ryzd"), p.ryzd);
+            grzl.setValue(QStringLiteral("cyzd"), p.cyzd);
+            grzl.setValue(QStringLiteral("byid"), RecordEntryState::newRecordKey);
+        }
+        grzl.setValue(QStringLiteral("zwid2"), WardContext::homeDeptCode);
+        grzl.setValue(QStringLiteral("gzrynb"), QStringLiteral("xhs"));
+        grzl.post();
+        RecordEntryState::recordKept = false;
+        return;
+    }
+    if (grzl.isOpen() && grzl.currentIndex() >= 0) {
+        const QVariant birth = grzl.value(QStringLiteral("bycsny"));
+        if (!isNullValue(birth)) {
+            grzl.setValue(QStringLiteral("bynl"), ageOn(birth.toDate(), today));
+            grzl.setValue(QStringLiteral("gzrynb"), QStringLiteral("xhs"));
+            grzl.post();
+        }
+    }
+    RecordEntryState::recordKept = true;
+}
+
+bool RecordEntry::btn2Click(const Shown &shown) {
+    struct Check {
+        QString text;
+        QString message;
+    };
+    const Check checks[] = {
+        {shown.name, QStringLiteral("患者姓名记录不全\r\r不能保存!")},
+        {shown.sex, QStringLiteral("患者性别记录不全\r\r不能保存!")},
+        {shown.relation, QStringLiteral("患者医疗关系记录不全\r\r不能保存!")},
+        {shown.age, QStringLiteral("患者年龄记录不全\r\r不能保存!")},
+    };
+    for (const Check &check : checks) {
+        if (check.text.trimmed().isEmpty()) {
+            prompter_.tell(check.message, QStringLiteral("小错误"), Prompter::Icon::Error);
+            return false;
+        }
+    }
+    if (!dateformats::parseDate(shown.admissionDate).isValid()) {
+        prompter_.tell(QStringLiteral("患者入院日期记录不全\r\r不能保存!"), QStringLiteral("小错误"),
+                       Prompter::Icon::Error);
+        return false;
+    }
+
+    Dataset &grzl = data_.grzl;
+    Dataset &bed = data_.Ctemp;
+    const Dataset::Checkpoint recordBefore = grzl.checkpoint();
+    const Dataset::Checkpoint bedBefore = bed.checkpoint();
+    try {
+        // Record, initials, bed row and the beds holding the record: all of it is stored, or none.
+        Transaction unit(data_.jb);
+        grzl.setValue(QStringLiteral("xmpy"), pinyinInitialsOfName(grzl.text(QStringLiteral("byxm"))));
+        grzl.post();
+        if (bed.isOpen())
+            bed.post();
+        data_.scsql.execute(
+            QStringLiteral(
+                "UPDATE cwbh SET byzwid = ?, ksnb = ?, ryzd = ?, zyh = ?, id_1 = ? WHERE myid = ?"),
+            {shown.identification, shown.relation, shown.diagnosis, shown.inpatientNumber, shown.idNumber,
+             grzl.value(QStringLiteral("byid"))});
+        unit.commit();
+    } catch (...) {
+        // The server kept nothing; the dialog keeps what the user typed.
+        grzl.rollbackTo(recordBefore);
+        bed.rollbackTo(bedBefore);
+        throw;
+    }
+    RecordEntryState::recordSaved = true;
+    RecordEntryState::recordKept = true;
+
+    // The bed rows as the server has them now, on the same bed.
+    if (bed.isOpen()) {
+        const QVariant current = bed.currentIndex() >= 0 ? bed.value(QStringLiteral("id")) : QVariant();
+        bed.refresh();
+        if (!isNullValue(current))
+            bed.locate(QStringLiteral("id"), current);
+    }
+    return true;
+}
+
+void RecordEntry::FormClose() {
+    Dataset &grzl = data_.grzl;
+    if (!RecordEntryState::recordKept && grzl.isOpen() && grzl.currentIndex() >= 0)
+        grzl.remove();
+}
+
+void RecordEntry::DBDateTimeEditEh1CloseUp(const QDate &date) {
+    if (!date.isValid())
+        throw WardError(QStringLiteral("'%1'不是有效的日期").arg(date.toString()));
+    data_.grzl.setValue(QStringLiteral("bynl"), ageOn(date, Clock::current().today()));
+}
+
+void RecordEntry::SpeedButton5Click() {
+    Dataset &grzl = data_.grzl;
+    if (!grzl.isOpen() || grzl.currentIndex() < 0)
+        return;
+    grzl.setValue(QStringLiteral("gzz_2"), QVariant());
+    grzl.post();
+}
+
+QByteArray RecordEntry::photo() const {
+    const Dataset &grzl = data_.grzl;
+    if (!grzl.isOpen() || grzl.currentIndex() < 0 || !grzl.hasField(QStringLiteral("gzz_2")))
+        return {};
+    return grzl.value(QStringLiteral("gzz_2")).toByteArray();
+}

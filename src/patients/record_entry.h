@@ -1,0 +1,60 @@
+// The record dialog's rules without the window: what showing it does to the record, the save with its
+// checks (record, initials, bed row and the beds holding the record stored as one unit), closing, the
+// age of a birth date and deleting the photo. TbylrForm forwards its events here.
+#pragma once
+
+#include "common/prompter.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+class Tdata1;
+
+// Opens the record dialog modally on the current record of grzl with a caption, and returns once the
+// dialog has closed. The program shows TbylrForm; tests play the user's part on RecordEntry.
+class RecordDialogRunner {
+public:
+    virtual ~RecordDialogRunner() = default;
+    virtual void runRecordDialog(const QString &caption) = 0;
+};
+
+class RecordEntry {
+public:
+    // The texts the save checks and writes, as the dialog's boxes show them.
+    struct Shown {
+        QString name;            // 姓名
+        QString sex;             // 性别
+        QString relation;        // medical relation, xrnb
+        QString age;             // 年龄(岁)
+        QString admissionDate;   // 入院日期
+        QString identification;  // 识别码号
+        QString diagnosis;       // 入院诊断1
+        QString inpatientNumber; // 住院号
+        QString idNumber;        // ID号
+    };
+
+    RecordEntry(Tdata1 &data, Prompter &prompter);
+
+    // Steps of showing the dialog that change data: the admission date of an admission, the new record
+    // appended and stored, or the age of an existing record recomputed from its birth date.
+    void FormShow();
+    // "保  存": the five checks, then the unit of writes; true when stored (the dialog then closes).
+    bool btn2Click(const Shown &shown);
+    // Every way of closing: an unsaved new record is deleted.
+    void FormClose();
+    // The birth-date calendar closed on date: the age follows, stored with the next save.
+    void DBDateTimeEditEh1CloseUp(const QDate &date);
+    // Delete photo: stored at once.
+    void SpeedButton5Click();
+
+    // The current record's photo (empty when it has none).
+    QByteArray photo() const;
+
+    // Whole years of 365.25 days between birth and day, as the age is counted here.
+    static int ageOn(const QDate &birth, const QDate &day);
+
+private:
+    Tdata1 &data_;
+    Prompter &prompter_;
+};

@@ -1,0 +1,42 @@
+// tovanctl's pinyin verbs: the initials of names read line by line, and rebuilding the stored initials
+// grzl.xmpy from the names grzl.byxm.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class Connection;
+class QIODevice;
+
+// tovanctl initials [--options N] [--max N]
+struct InitialsArguments {
+    int options = 2;     // 0..7, the bits of pinyinInitials
+    int maxLength = 255; // 0 or more
+};
+// The arguments after the verb; nothing when they are not understood.
+std::optional<InitialsArguments> parseInitialsArguments(const QStringList &arguments);
+
+// Reads UTF-8 names from input, one per line (a line ends with LF or CR LF), and writes the initials of
+// each (the name encoded to GBK first) as one UTF-8 line to output.
+void writeInitialsOfLines(QIODevice &input, QIODevice &output, const InitialsArguments &arguments);
+
+// tovanctl reindex-initials [--dept CODE]
+struct ReindexArguments {
+    std::optional<QString> deptCode; // nothing: every department
+};
+std::optional<ReindexArguments> parseReindexArguments(const QStringList &arguments);
+
+struct ReindexCount {
+    qint64 records = 0; // records read
+    qint64 updated = 0; // records whose xmpy was rewritten
+};
+
+// Sets grzl.xmpy to the initials of grzl.byxm, as the record save computes them, on every record of the
+// department (zwid2) or of all departments whose stored value differs. Works through the keys in
+// batches of batchSize, each batch one transaction that reads its records with a row lock, so a record
+// saved at the same time by a workstation keeps its own initials. progress(done, total) follows every
+// batch. Throws DatabaseError; the batches before the failing one stay stored.
+ReindexCount reindexInitials(Connection &jb, const std::optional<QString> &deptCode, int batchSize,
+                             const std::function<void(qint64 done, qint64 total)> &progress);

@@ -1,0 +1,419 @@
+// The record dialog's rules and "个人信息" against the real server: show in new and edit mode, the save's
+// checks and its one unit of writes, closing, the age rule, deleting the photo, and the record of a
+// bed's patient.
+#include "beds/bed_board.h"
+#include "beds/bed_view_model.h"
+#include "booking/booking_list.h"
+#include "common/clock.h"
+#include "common/date_formats.h"
+#include "common/errors.h"
+#include "db/data.h"
+#include "patients/patient_info.h"
+#include "patients/record_entry.h"
+#include "patients/record_entry_state.h"
+#include "shell/ward_context.h"
+#include "support/scripted_prompter.h"
+#include "support/test_database.h"
+#include "support/ward_fixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+using Icon = Prompter::Icon;
+
+namespace {
+
+// Plays the record dialog: shows it, lets the test act as the user, closes it.
+class PlayedRecordDialog : public RecordDialogRunner {
+public:
+    PlayedRecordDialog(Tdata1 &data, Prompter &prompter) : data_(data), prompter_(prompter) {}
+    std::function<void(RecordEntry &)> user;
+    QString caption;
+    int opened = 0;
+    void runRecordDialog(const QString &title) override {
+        ++opened;
+        caption = title;
+        RecordEntry entry(data_, prompter_);
+        entry.FormShow();
+        if (user)
+            user(entry);
+        entry.FormClose();
+    }
+
+private:
+    Tdata1 &data_;
+    Prompter &prompter_;
+};
+
+class RecordingView : public BedBoardView {
+public:
+    int selected = -1;
+    void setFreeBedCaptions(const FreeBedCaptions &) override {}
+    int selectedBedRow() const override { return selected; }
+    void selectBedRow(int row) override { selected = row; }
+};
+
+// The boxes as the dialog shows them for the current record and bed.
+RecordEntry::Shown shownOf(Tdata1 &data) {
+    return {data.grzl.text(QStringLiteral("byxm")),  data.grzl.text(QStringLiteral("byxb")),
+            data.grzl.text(QStringLiteral("xrnb")),  data.grzl.text(QStringLiteral("bynl")),
+            data.Ctemp.text(QStringLiteral("rysj")), data.grzl.text(QStringLiteral("byzwid")),
+            data.grzl.text(QStringLiteral("ryzd")),  data.grzl.text(QStringLiteral("zyh")),
+            data.grzl.text(QStringLiteral("id"))};
+}
+
+} // namespace
+
+class TestRecordEntry : public QObject {
+    Q_OBJECT
+
+    TestDatabase &db = TestDatabase::instance();
+    QTemporaryDir folder;
+    ScriptedPrompter prompter;
+    FixedClock clock{QDateTime(QDate(2026, 12, 31), QTime(9, 30, 0))};
+    std::unique_ptr<Tdata1> data;
+
+    QVariant record(const QString &field, const QString &key) {
+        return db.scalar(QStringLiteral("SELECT %1 FROM jb.grzl WHERE byid = ?").arg(field), {key});
+    }
+    QVariant bed(const QString &field, int id) {
+        return db.scalar(QStringLiteral("SELECT %1 FROM jb.cwbh WHERE id = ?").arg(field), {id});
+    }
+    void openRecord(const QString &key) {
+        data->grzl.close();
+        data->grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE byid = ?"), {key});
+        data->grzl.open();
+    }
+    void onBed(int id) {
+        data->Ctemp.close();
+        data->Ctemp.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE ksmpy = ?"), {QStringLiteral("XNK")});
+        data->Ctemp.open();
+        QVERIFY(data->Ctemp.locate(QStringLiteral("id"), id));
+    }
+    void newMode(const QString &key, bool blank) {
+        RecordEntryState::newRecord = true;
+        RecordEntryState::blankRecord = blank;
+        RecordEntryState::newRecordKey = key;
+        openRecord(key);
+    }
+
+private slots:
+    void initTestCase() {
+        Clock::set(&clock);
+        dateformats::install();
+        db.writeProgramFolder(folder.path());
+    }
+    void cleanupTestCase() { Clock::set(nullptr); }
+    void init() {
+        db.freshWard(recordWardSql());
+        data = std::make_unique<Tdata1>(folder.path());
+        data->DSServerModuleCreate();
+        QVERIFY(data->created());
+        WardContext::clear();
+        WardContext::deptCode = QStringLiteral("XNK");
+        WardContext::homeDeptCode = QStringLiteral("JZK");
+        prompter.clear();
+        RecordEntryState::entryMode = QStringLiteral("xr");
+        RecordEntryState::newRecord = false;
+        RecordEntryState::blankRecord = false;
+        RecordEntryState::recordSaved = false;
+        RecordEntryState::recordKept = false;
+        RecordEntryState::entryPrefill = {};
+    }
+    void cleanup() { db.run(QStringLiteral("DROP TRIGGER IF EXISTS jb.fail_bed_update")); }
+
+    void ageCountsYearsOf365AndAQuarterDays_data() {
+        QTest::addColumn<QDate>("birth");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("age");
+        QTest::newRow("one year before, no 29 February between")
+            << QDate(2025, 12, 31) << QDate(2026, 12, 31) << 0;
+        QTest::newRow("one year before, 29 February between") << QDate(2023, 3, 1) << QDate(2024, 3, 1) << 1;
+        QTest::newRow("a day short of forty") << QDate(1987, 1, 1) << QDate(2026, 12, 31) << 39;
+        QTest::newRow("born that day") << QDate(2026, 12, 31) << QDate(2026, 12, 31) << 0;
+        QTest::newRow("after the day") << QDate(2030, 1, 1) << QDate(2026, 12, 31) << 3;
+    }
+    void ageCountsYearsOf365AndAQuarterDays() {
+        QFETCH(QDate, birth);
+        QFETCH(QDate, day);
+        QFETCH(int, age);
+        QCOMPARE(RecordEntry::ageOn(birth, day), age);
+    }
+
+    void newRecordFromPrefillIsStoredWhenShown() {
+        onBed(3);
+        newMode(QStringLiteral("20261231093000"), false);
+        RecordEntryState::entryPrefill = {
+            QStringLiteral("马小红"), QStringLiteral("女"),          33,
+            QStringLiteral("部队"),   QStringLiteral("13800000001"), QStringLiteral("0101234567"),
+            QStringLiteral("马大"),   QStringLiteral("13800000002"), QStringLiteral("父母"),
+            QStringLiteral("冠心病"), QStringLiteral("高血压")};
+        RecordEntry entry(*data, prompter);
+        entry.FormShow();
+        QVERIFY(!RecordEntryState::recordKept);
+        const QString key = QStringLiteral("20261231093000");
+        QCOMPARE(record(QStringLiteral("byxm"), key).toString(), QStringLiteral("马小红"));
+        QCOMPARE(record(QStringLiteral("bynl"), key).toLongLong(), 33);
+        QCOMPARE(record(QStringLiteral("xrnb"), key).toString(), QStringLiteral("部队"));
+        QCOMPARE(record(QStringLiteral("bylxrgx"), key).toString(), QStringLiteral("父母"));
+        QCOMPARE(record(QStringLiteral("cyzd"), key).toString(), QStringLiteral("高血压"));
+        QCOMPARE(record(QStringLiteral("zwid2"), key).toString(), QStringLiteral("JZK"));
+        QCOMPARE(record(QStringLiteral("gzrynb"), key).toString(), QStringLiteral("xhs"));
+        // In admission mode the admission date shows today, whatever the bed held.
+        QCOMPARE(data->Ctemp.value(QStringLiteral("rysj")).toDate(), QDate(2026, 12, 31));
+        // Closed without saving: the new record is gone.
+        entry.FormClose();
+        QVERIFY(!record(QStringLiteral("byid"), key).isValid());
+        QVERIFY(!RecordEntryState::recordKept);
+    }
+
+    void blankNewRecordGetsTheDefaults() {
+        onBed(3);
+        newMode(QStringLiteral("20261231093001"), true);
+        RecordEntry entry(*data, prompter);
+        entry.FormShow();
+        const QString key = QStringLiteral("20261231093001");
+        QCOMPARE(record(QStringLiteral("byxm"), key).toString(), QStringLiteral("新患者"));
+        QCOMPARE(record(QStringLiteral("byxb"), key).toString(), QStringLiteral("男"));
+        QCOMPARE(record(QStringLiteral("xrnb"), key).toString(), QStringLiteral("地方"));
+        QVERIFY(record(QStringLiteral("bynl"), key).isNull());
+    }
+
+    void existingRecordAgeFollowsTheBirthDate() {
+        // 张三 has a birth date: his age is recomputed and stored on show; 李张三 has none and keeps his.
+        RecordEntryState::entryMode = QStringLiteral("xg");
+        openRecord(QStringLiteral("20261201080000"));
+        RecordEntry(*data, prompter).FormShow();
+        QVERIFY(RecordEntryState::recordKept);
+        QCOMPARE(record(QStringLiteral("bynl"), QStringLiteral("20261201080000")).toLongLong(), 46);
+        QCOMPARE(record(QStringLiteral("gzrynb"), QStringLiteral("20261201080000")).toString(),
+                 QStringLiteral("xhs"));
+        openRecord(QStringLiteral("20261201080001"));
+        RecordEntry(*data, prompter).FormShow();
+        QCOMPARE(record(QStringLiteral("bynl"), QStringLiteral("20261201080001")).toLongLong(), 52);
+        QCOMPARE(record(QStringLiteral("gzrynb"), QStringLiteral("20261201080001")).toString(),
+                 QStringLiteral("jb"));
+        QVERIFY(RecordEntryState::recordKept);
+    }
+
+    void saveChecksInOrder_data() {
+        QTest::addColumn<QStringList>("cleared");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("name of spaces") << QStringList{QStringLiteral("name"), QStringLiteral("sex")}
+                                        << QStringLiteral("患者姓名记录不全\r\r不能保存!");
+        QTest::newRow("sex") << QStringList{QStringLiteral("sex"), QStringLiteral("age")}
+                             << QStringLiteral("患者性别记录不全\r\r不能保存!");
+        QTest::newRow("medical relation")
+            << QStringList{QStringLiteral("relation")} << QStringLiteral("患者医疗关系记录不全\r\r不能保存!");
+        QTest::newRow("age") << QStringList{QStringLiteral("age")}
+                             << QStringLiteral("患者年龄记录不全\r\r不能保存!");
+        QTest::newRow("admission date") << QStringList{QStringLiteral("admissionDate")}
+                                        << QStringLiteral("患者入院日期记录不全\r\r不能保存!");
+    }
+    void saveChecksInOrder() {
+        QFETCH(QStringList, cleared);
+        QFETCH(QString, message);
+        onBed(1);
+        openRecord(QStringLiteral("20261201080001"));
+        RecordEntry entry(*data, prompter);
+        entry.FormShow();
+        data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("李章三"));
+        RecordEntry::Shown shown = shownOf(*data);
+        for (const QString &box : cleared) {
+            if (box == QStringLiteral("name"))
+                shown.name = QStringLiteral("   ");
+            if (box == QStringLiteral("sex"))
+                shown.sex.clear();
+            if (box == QStringLiteral("relation"))
+                shown.relation.clear();
+            if (box == QStringLiteral("age"))
+                shown.age = QStringLiteral(" ");
+            if (box == QStringLiteral("admissionDate"))
+                shown.admissionDate.clear();
+        }
+        QVERIFY(!entry.btn2Click(shown));
+        QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                                     message, QStringLiteral("小错误"), Icon::Error)}));
+        QCOMPARE(record(QStringLiteral("byxm"), QStringLiteral("20261201080001")).toString(),
+                 QStringLiteral("李张三"));
+        QVERIFY(!RecordEntryState::recordSaved);
+    }
+
+    void saveStoresRecordInitialsBedAndTheBedsHoldingIt() {
+        onBed(1);
+        openRecord(QStringLiteral("20261201080000"));
+        RecordEntry entry(*data, prompter);
+        entry.FormShow();
+        data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("张三林"));
+        data->grzl.setValue(QStringLiteral("byzwid"), QStringLiteral("SB-01"));
+        data->grzl.setValue(QStringLiteral("zyh"), QStringLiteral("Z009"));
+        data->Ctemp.setValue(QStringLiteral("sfzy"), true);
+        data->Ctemp.setValue(QStringLiteral("szys"), QStringLiteral("孔琴"));
+        QVERIFY(entry.btn2Click(shownOf(*data)));
+        QVERIFY(prompter.calls.isEmpty());
+        QVERIFY(RecordEntryState::recordSaved);
+        QVERIFY(RecordEntryState::recordKept);
+        const QString key = QStringLiteral("20261201080000");
+        QCOMPARE(record(QStringLiteral("byxm"), key).toString(), QStringLiteral("张三林"));
+        QCOMPARE(record(QStringLiteral("xmpy"), key).toString(), QStringLiteral("ZSL"));
+        // The bed row: admission date (today, admission mode), morning switch, admitting doctor.
+        QCOMPARE(bed(QStringLiteral("rysj"), 1).toDate(), QDate(2026, 12, 31));
+        QCOMPARE(bed(QStringLiteral("sfzy"), 1).toBool(), true);
+        QCOMPARE(bed(QStringLiteral("szys"), 1).toString(), QStringLiteral("孔琴"));
+        // The beds holding the record take its values; the booked patient's category stays.
+        QCOMPARE(bed(QStringLiteral("byzwid"), 1).toString(), QStringLiteral("SB-01"));
+        QCOMPARE(bed(QStringLiteral("zyh"), 1).toString(), QStringLiteral("Z009"));
+        QCOMPARE(bed(QStringLiteral("id_1"), 1).toString(), QStringLiteral("110101"));
+        QCOMPARE(bed(QStringLiteral("ksnb"), 1).toString(), QStringLiteral("地方"));
+        QCOMPARE(bed(QStringLiteral("yybynb"), 1).toString(), QStringLiteral("部队"));
+        // The bed dataset was read again and stays on the same bed.
+        QCOMPARE(data->Ctemp.value(QStringLiteral("id")).toLongLong(), 1);
+        QCOMPARE(data->Ctemp.value(QStringLiteral("byzwid")).toString(), QStringLiteral("SB-01"));
+    }
+
+    void failedSaveStoresNothingAndKeepsWhatWasTyped() {
+        db.admin().executeText(
+            QStringLiteral("CREATE TRIGGER jb.fail_bed_update BEFORE UPDATE ON jb.cwbh FOR EACH ROW "
+                           "BEGIN IF NEW.byzwid = 'FAIL' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                           "'bed refused'; END IF; END"));
+        onBed(1);
+        openRecord(QStringLiteral("20261201080000"));
+        RecordEntry entry(*data, prompter);
+        entry.FormShow();
+        data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("张三林"));
+        data->Ctemp.setValue(QStringLiteral("szys"), QStringLiteral("孔琴"));
+        RecordEntry::Shown shown = shownOf(*data);
+        shown.identification = QStringLiteral("FAIL");
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, entry.btn2Click(shown));
+        const QString key = QStringLiteral("20261201080000");
+        QCOMPARE(record(QStringLiteral("byxm"), key).toString(), QStringLiteral("张三"));
+        QCOMPARE(record(QStringLiteral("xmpy"), key).toString(), QStringLiteral("ZS"));
+        QVERIFY(bed(QStringLiteral("szys"), 1).isNull());
+        QVERIFY(!RecordEntryState::recordSaved);
+        // What the user typed is still there, and a second save stores it.
+        QCOMPARE(data->grzl.text(QStringLiteral("byxm")), QStringLiteral("张三林"));
+        QCOMPARE(data->Ctemp.text(QStringLiteral("szys")), QStringLiteral("孔琴"));
+        shown.identification = QStringLiteral("SB-02");
+        QVERIFY(entry.btn2Click(shown));
+        QCOMPARE(record(QStringLiteral("xmpy"), key).toString(), QStringLiteral("ZSL"));
+        QCOMPARE(bed(QStringLiteral("szys"), 1).toString(), QStringLiteral("孔琴"));
+    }
+
+    void birthDateCalendarSetsTheAge() {
+        openRecord(QStringLiteral("20261201080001"));
+        RecordEntry entry(*data, prompter);
+        entry.DBDateTimeEditEh1CloseUp(QDate(2000, 1, 1));
+        QCOMPARE(data->grzl.value(QStringLiteral("bynl")).toLongLong(), 26);
+        // Nothing is stored until the save.
+        QCOMPARE(record(QStringLiteral("bynl"), QStringLiteral("20261201080001")).toLongLong(), 52);
+    }
+
+    void deletingThePhotoTakesEffectAtOnce() {
+        openRecord(QStringLiteral("20261201080000"));
+        RecordEntry entry(*data, prompter);
+        QVERIFY(!entry.photo().isEmpty());
+        entry.SpeedButton5Click();
+        entry.FormClose();
+        QVERIFY(record(QStringLiteral("gzz_2"), QStringLiteral("20261201080000")).isNull());
+        QVERIFY(entry.photo().isEmpty());
+    }
+
+    void patientInfoOfABed_data() {
+        QTest::addColumn<int>("selectedBed"); // -1: none selected
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("no bed selected")
+            << -1 << QStringLiteral("没有选择床位，\r\r不能显示！") << QStringLiteral("小错误");
+        QTest::newRow("free bed") << 3 << QStringLiteral("床位无患者，\r\r不能显示！")
+                                  << QStringLiteral("温馨提示");
+    }
+    void patientInfoOfABed() {
+        QFETCH(int, selectedBed);
+        QFETCH(QString, message);
+        QFETCH(QString, caption);
+        BookingList bookings(*data, prompter);
+        BedViewModel items;
+        RecordingView view;
+        BedBoard board(*data, bookings, prompter, items, view);
+        PlayedRecordDialog dialog(*data, prompter);
+        PatientInfo info(*data, prompter, dialog, board, view, items);
+        board.TabSheet2Show();
+        view.selected = selectedBed < 0 ? -1 : items.rowOfBed(QStringLiteral("%1床").arg(selectedBed));
+        info.BitBtn13Click();
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.calls[0].text, message);
+        QCOMPARE(prompter.calls[0].caption, caption);
+        QCOMPARE(dialog.opened, 0);
+    }
+
+    void patientInfoEditsTheRecordAndUpdatesTheBed() {
+        BookingList bookings(*data, prompter);
+        BedViewModel items;
+        RecordingView view;
+        BedBoard board(*data, bookings, prompter, items, view);
+        PlayedRecordDialog dialog(*data, prompter);
+        PatientInfo info(*data, prompter, dialog, board, view, items);
+        board.TabSheet2Show();
+        view.selected = items.rowOfBed(QStringLiteral("1床"));
+        dialog.user = [this](RecordEntry &entry) {
+            QCOMPARE(RecordEntryState::entryMode, QStringLiteral("xg"));
+            QVERIFY(!RecordEntryState::newRecord);
+            data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("张山"));
+            data->grzl.setValue(QStringLiteral("xrnb"), QStringLiteral("部队"));
+            QVERIFY(entry.btn2Click(shownOf(*data)));
+        };
+        info.BitBtn13Click();
+        QCOMPARE(dialog.opened, 1);
+        QCOMPARE(dialog.caption, QStringLiteral("张三的个人资料"));
+        QVERIFY(prompter.calls.isEmpty());
+        QCOMPARE(bed(QStringLiteral("byxm"), 1).toString(), QStringLiteral("张山"));
+        QCOMPARE(bed(QStringLiteral("ksnb"), 1).toString(), QStringLiteral("部队"));
+        QCOMPARE(bed(QStringLiteral("ryrq"), 1).toDate(),
+                 QDate(2026, 12, 28)); // not admission mode: rysj kept
+        QCOMPARE(bed(QStringLiteral("dyrq"), 1).toDate(), QDate(2026, 12, 27));
+        QCOMPARE(bed(QStringLiteral("dyts"), 1).toLongLong(), 4);
+        QCOMPARE(bed(QStringLiteral("ybdy"), 1).toString(), QStringLiteral("4天"));
+        QCOMPARE(bed(QStringLiteral("zyid"), 1).toString(), QStringLiteral("110101"));
+        QCOMPARE(bed(QStringLiteral("img"), 1).toLongLong(), 27); // now a military man, and the bed is booked
+        QCOMPARE(items.item(view.selected).caption, QStringLiteral("1床双人间\r张山*"));
+    }
+
+    void patientInfoCreatesAMissingRecordFromTheBed_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("answered No") << false;
+        QTest::newRow("answered Yes") << true;
+    }
+    void patientInfoCreatesAMissingRecordFromTheBed() {
+        QFETCH(bool, yes);
+        BookingList bookings(*data, prompter);
+        BedViewModel items;
+        RecordingView view;
+        BedBoard board(*data, bookings, prompter, items, view);
+        PlayedRecordDialog dialog(*data, prompter);
+        PatientInfo info(*data, prompter, dialog, board, view, items);
+        board.TabSheet2Show();
+        view.selected = items.rowOfBed(QStringLiteral("2床"));
+        dialog.user = [this](RecordEntry &entry) { QVERIFY(entry.btn2Click(shownOf(*data))); };
+        prompter.answer(yes);
+        info.BitBtn13Click();
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.calls[0].text, QStringLiteral("缺少个人资料，决定增加  “吴六” 的个人资料吗？"));
+        QCOMPARE(dialog.opened, yes ? 1 : 0);
+        const QString key = QStringLiteral("20261215100000");
+        if (!yes) {
+            QVERIFY(!record(QStringLiteral("byid"), key).isValid());
+            return;
+        }
+        QCOMPARE(record(QStringLiteral("byxm"), key).toString(), QStringLiteral("吴六"));
+        QCOMPARE(record(QStringLiteral("byxb"), key).toString(), QStringLiteral("男"));
+        QCOMPARE(record(QStringLiteral("bynl"), key).toLongLong(), 61);
+        QCOMPARE(record(QStringLiteral("xrnb"), key).toString(), QStringLiteral("地方"));
+        QCOMPARE(record(QStringLiteral("ryzd"), key).toString(), QStringLiteral("心衰"));
+        QCOMPARE(record(QStringLiteral("cyzd"), key).toString(), QStringLiteral("肺炎"));
+        QCOMPARE(record(QStringLiteral("xmpy"), key).toString(), QStringLiteral("WL"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordEntry)
+#include "tst_record_entry.moc"
