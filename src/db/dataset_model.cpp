@@ -69,9 +69,11 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
-        return columns_[section].title;
-    return {};
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < columns_.size() ? QVariant(columns_[section].title) : QVariant();
+    return section + 1; // row numbers, for grids that show them
 }
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const {

@@ -25,10 +25,10 @@ const struct {
     const char *field;
     const char *title;
     int width;
-} gridColumns[] = {{"byxm", "姓名", 88},     {"byxb", "性别", 41},        {"bynl", "年龄", 34},
-                   {"bycsny", "生日", 80},   {"byjg", "籍贯", 56},        {"id", "ID号", 110},
-                   {"bysj1", "电话", 110},   {"byjtzz", "家庭住址", 117}, {"ryzd", "诊断", 146},
-                   {"byjtlxr", "联系人", 58}};
+} gridColumns[] = { // the birthday is wider than the design's 80 pixels so the whole date fits
+    {"byxm", "姓名", 88},  {"byxb", "性别", 41},     {"bynl", "年龄", 34},   {"bycsny", "生日", 96},
+    {"byjg", "籍贯", 56},  {"id", "ID号", 110},      {"bysj1", "电话", 110}, {"byjtzz", "家庭住址", 117},
+    {"ryzd", "诊断", 146}, {"byjtlxr", "联系人", 58}};
 
 // Grid model that centres sex and age.
 class RecordGridModel : public DatasetModel {
