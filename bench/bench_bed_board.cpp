@@ -2,10 +2,10 @@
 // one model reset) and one bed move (statements sent, time).
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
+#include "bench_main.h"
 #include "bench_ward.h"
 #include "booking/booking_list.h"
 #include "common/gui/message_box_prompter.h"
-#include "common/process_setup.h"
 #include "shell/ward_context.h"
 
 #include <QApplication>
@@ -91,10 +91,5 @@ BENCHMARK(moveOnePatient)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    cacheLocalTimeZone();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

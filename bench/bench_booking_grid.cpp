@@ -1,10 +1,10 @@
 // Loading the booking grid: 20,000 bookings of one department read, put in local order and shown in
 // DBGridEh2 through one model reset, and the one repaint that follows.
+#include "bench_main.h"
 #include "bench_ward.h"
 #include "booking/booking_list.h"
 #include "booking/gui/booking_grid.h"
 #include "common/gui/message_box_prompter.h"
-#include "common/process_setup.h"
 #include "shell/ward_context.h"
 
 #include <QApplication>
@@ -54,10 +54,5 @@ BENCHMARK(loadBookingGrid)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    cacheLocalTimeZone();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,7 +1,7 @@
 // Data layer figures: one prepared statement's round trip on loopback, opening the booking list of a
 // department with 20,000 bookings (query and local order), and posting one changed field.
+#include "bench_main.h"
 #include "bench_ward.h"
-#include "common/process_setup.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -56,10 +56,5 @@ BENCHMARK(postOneField)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    cacheLocalTimeZone();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,6 @@
 // Pinyin initials figures: characters per second over a million typical names of two to four
 // characters, GBK-encoded beforehand, as the record save keys them and with whole syllables.
-#include "common/process_setup.h"
+#include "bench_main.h"
 #include "db/gbk.h"
 #include "patients/pinyin.h"
 
@@ -71,10 +71,5 @@ BENCHMARK(pinyinInitialsOfNames)->ArgName("options")->Arg(2)->Arg(1 | 2)->Unit(b
 } // namespace
 
 int main(int argc, char **argv) {
-    cacheLocalTimeZone();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

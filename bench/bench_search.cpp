@@ -1,8 +1,8 @@
 // Returning-patient search figures: a search by initials over the 100,000 records of one department
 // (query, rows read into the list), with the statements it sends.
+#include "bench_main.h"
 #include "bench_ward.h"
 #include "common/gui/message_box_prompter.h"
-#include "common/process_setup.h"
 #include "patients/pinyin.h"
 #include "patients/record_entry.h"
 #include "patients/returning_search.h"
@@ -78,10 +78,5 @@ BENCHMARK(searchByName)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    cacheLocalTimeZone();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
+#include "support/test_doubles.h"
 #include "support/ward_fixtures.h"
 
 #include <QAbstractItemModelTester>
@@ -16,20 +17,6 @@
 #include <QTest>
 
 using Icon = Prompter::Icon;
-
-namespace {
-
-// The window as the bed operations see it.
-class RecordingView : public BedBoardView {
-public:
-    FreeBedCaptions captions;
-    int selected = -1;
-    void setFreeBedCaptions(const FreeBedCaptions &c) override { captions = c; }
-    int selectedBedRow() const override { return selected; }
-    void selectBedRow(int row) override { selected = row; }
-};
-
-} // namespace
 
 class TestBedBoard : public QObject {
     Q_OBJECT
@@ -40,7 +27,7 @@ class TestBedBoard : public QObject {
     std::unique_ptr<Tdata1> data;
     std::unique_ptr<BookingList> bookings;
     std::unique_ptr<BedViewModel> items;
-    std::unique_ptr<RecordingView> view;
+    std::unique_ptr<RecordingBedView> view;
     std::unique_ptr<BedBoard> board;
 
     int rowOf(const QString &bed) {
@@ -85,7 +72,7 @@ private slots:
         bookings = std::make_unique<BookingList>(*data, prompter);
         bookings->applyFilter(BookingFilter::Normal);
         items = std::make_unique<BedViewModel>();
-        view = std::make_unique<RecordingView>();
+        view = std::make_unique<RecordingBedView>();
         board = std::make_unique<BedBoard>(*data, *bookings, prompter, *items, *view);
         items->setMoveHandler([this](int source, int target) { board->ListView1DragDrop(source, target); });
         board->TabSheet2Show();

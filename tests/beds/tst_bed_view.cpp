@@ -9,6 +9,7 @@
 #include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
+#include "support/test_doubles.h"
 #include "support/ward_fixtures.h"
 
 #include "beds/bed_view_model.h"
@@ -22,22 +23,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-class LoginAsHeadNurse : public LoginRunner {
-public:
-    LoginAsHeadNurse(Tdata1 &data, Prompter &prompter) : data_(data), prompter_(prompter) {}
-    bool runLogin() override {
-        Login login(data_.yhm, prompter_, data_.programFolder());
-        login.open();
-        return login.confirm(QStringLiteral("KQ"), QStringLiteral("1234")) == Login::Result::Accepted;
-    }
-
-private:
-    Tdata1 &data_;
-    Prompter &prompter_;
-};
-} // namespace
-
 class TestBedView : public QObject {
     Q_OBJECT
 
@@ -45,7 +30,7 @@ class TestBedView : public QObject {
     QTemporaryDir folder;
     ScriptedPrompter prompter;
     std::unique_ptr<Tdata1> data;
-    std::unique_ptr<LoginAsHeadNurse> login;
+    std::unique_ptr<LoginAs> login;
     std::unique_ptr<TmainForm> window;
 
     BedListView *beds() { return window->bedTab()->bedView(); }
@@ -59,7 +44,7 @@ private slots:
         prompter.clear();
         data = std::make_unique<Tdata1>(folder.path());
         data->DSServerModuleCreate();
-        login = std::make_unique<LoginAsHeadNurse>(*data, prompter);
+        login = std::make_unique<LoginAs>(*data, prompter, QStringLiteral("KQ"));
         window = std::make_unique<TmainForm>(*data, prompter, *login);
         window->FormCreate();
         window->show();

@@ -62,13 +62,14 @@ private slots:
         QTest::addColumn<int>("filter");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("全部显示") << int(BookingFilter::All)
-                              << QStringList{QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("张三"),
-                                             QStringLiteral("赵六"), QStringLiteral("钱七"), QStringLiteral("孙八")};
+                                  << QStringList{QStringLiteral("李四"), QStringLiteral("王五"),
+                                                 QStringLiteral("张三"), QStringLiteral("赵六"),
+                                                 QStringLiteral("钱七"), QStringLiteral("孙八")};
         QTest::newRow("普通人员") << int(BookingFilter::Normal)
-                              << QStringList{QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("张三"),
-                                             QStringLiteral("赵六")};
+                                  << QStringList{QStringLiteral("李四"), QStringLiteral("王五"),
+                                                 QStringLiteral("张三"), QStringLiteral("赵六")};
         QTest::newRow("特殊人员") << int(BookingFilter::Special)
-                              << QStringList{QStringLiteral("钱七"), QStringLiteral("孙八")};
+                                  << QStringList{QStringLiteral("钱七"), QStringLiteral("孙八")};
     }
     void filtersListTheDepartmentInOrder() {
         QFETCH(int, filter);
@@ -95,7 +96,8 @@ private slots:
         QCOMPARE(tovan().text(QStringLiteral("byxm")), QStringLiteral("新登记人")); // the new one is current
         QCOMPARE(tovan().state(), Dataset::State::Edit);
         const QueryResult row = db.admin().query(
-            QStringLiteral("SELECT djsj, yysj, byxm, djryxm, yydj, yybynb, ksmpy, sfhmd FROM jb.rydj WHERE byxm = ?"),
+            QStringLiteral(
+                "SELECT djsj, yysj, byxm, djryxm, yydj, yybynb, ksmpy, sfhmd FROM jb.rydj WHERE byxm = ?"),
             {QStringLiteral("新登记人")});
         QCOMPARE(row.rows.size(), 1);
         QCOMPARE(row.rows[0][0].toDateTime(), clock.now());
@@ -132,7 +134,8 @@ private slots:
                                               << QStringLiteral("患者医疗关系记录不全\r\r不能保存!");
         QTest::newRow("name of spaces") << QStringList{QStringLiteral("byxm"), QStringLiteral("byxb")}
                                         << QStringLiteral("患者姓名记录不全\r\r不能保存!");
-        QTest::newRow("sex") << QStringList{QStringLiteral("byxb")} << QStringLiteral("患者性别记录不全\r\r不能保存!");
+        QTest::newRow("sex") << QStringList{QStringLiteral("byxb")}
+                             << QStringLiteral("患者性别记录不全\r\r不能保存!");
         QTest::newRow("all there") << QStringList{} << QString();
     }
     void saveChecksInOrder() {
@@ -151,7 +154,8 @@ private slots:
             QVERIFY(prompter.calls.isEmpty());
             QCOMPARE(phone.toString(), QStringLiteral("13900000000"));
         } else {
-            QCOMPARE(prompter.calls, (QList<Call>{ScriptedPrompter::told(message, QStringLiteral("小错误"), Icon::Error)}));
+            QCOMPARE(prompter.calls,
+                     (QList<Call>{ScriptedPrompter::told(message, QStringLiteral("小错误"), Icon::Error)}));
             QVERIFY(isNullValue(phone)); // nothing was stored
         }
     }
@@ -162,7 +166,8 @@ private slots:
         tovan().setValue(QStringLiteral("byxb"), QString());
         tovan().next();
         QVERIFY(prompter.calls.isEmpty());
-        QCOMPARE(db.scalar(QStringLiteral("SELECT byxb FROM jb.rydj WHERE id = ?"), {id}).toString(), QString());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT byxb FROM jb.rydj WHERE id = ?"), {id}).toString(),
+                 QString());
     }
 
     void filterChangeAndReloadDropUnstoredChanges() {
@@ -172,7 +177,8 @@ private slots:
         list->applyFilter(BookingFilter::All);
         tovan().setValue(QStringLiteral("byxm"), QStringLiteral("又改名"));
         list->reload();
-        QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = ?"), {id}).toString(), QStringLiteral("李四"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = ?"), {id}).toString(),
+                 QStringLiteral("李四"));
         QCOMPARE(tovan().text(QStringLiteral("byxm")), QStringLiteral("李四"));
     }
 
@@ -183,14 +189,16 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("deleted");
         const QString special = QStringLiteral("特殊人员，\r\r不能删除！");
-        QTest::newRow("special person") << int(BookingFilter::Special) << QStringLiteral("钱七") << QList<bool>{}
-                                        << special << false;
-        QTest::newRow("military special person") << int(BookingFilter::All) << QStringLiteral("孙八") << QList<bool>{}
-                                                 << special << false;
-        QTest::newRow("answered No") << int(BookingFilter::Normal) << QStringLiteral("王五") << QList<bool>{false}
-                                     << QStringLiteral("删除王五的预约登记记录吗？") << false;
-        QTest::newRow("answered Yes") << int(BookingFilter::Normal) << QStringLiteral("王五") << QList<bool>{true}
-                                      << QStringLiteral("删除王五的预约登记记录吗？") << true;
+        QTest::newRow("special person")
+            << int(BookingFilter::Special) << QStringLiteral("钱七") << QList<bool>{} << special << false;
+        QTest::newRow("military special person")
+            << int(BookingFilter::All) << QStringLiteral("孙八") << QList<bool>{} << special << false;
+        QTest::newRow("answered No") << int(BookingFilter::Normal) << QStringLiteral("王五")
+                                     << QList<bool>{false} << QStringLiteral("删除王五的预约登记记录吗？")
+                                     << false;
+        QTest::newRow("answered Yes")
+            << int(BookingFilter::Normal) << QStringLiteral("王五") << QList<bool>{true}
+            << QStringLiteral("删除王五的预约登记记录吗？") << true;
     }
     void deleteRefusesAndAsks() {
         QFETCH(int, filter);
@@ -204,7 +212,8 @@ private slots:
         list->remove();
         QCOMPARE(prompter.calls.size(), 1);
         QCOMPARE(prompter.calls[0].text, message);
-        QCOMPARE(prompter.calls[0].caption, answers.isEmpty() ? QStringLiteral("小错误") : QStringLiteral("我的决定"));
+        QCOMPARE(prompter.calls[0].caption,
+                 answers.isEmpty() ? QStringLiteral("小错误") : QStringLiteral("我的决定"));
         QCOMPARE(count(QStringLiteral("byxm = '%1'").arg(name)), deleted ? 0 : 1);
         if (deleted) // the following booking becomes current
             QCOMPARE(tovan().text(QStringLiteral("byxm")), QStringLiteral("张三"));
@@ -233,8 +242,9 @@ private slots:
         WardContext::deptCode = QStringLiteral("NONE");
         list->applyFilter(BookingFilter::All);
         list->remove();
-        QCOMPARE(prompter.calls, (QList<Call>{ScriptedPrompter::told(QStringLiteral("没有选择，\r\r不能删除！"),
-                                                                     QStringLiteral("小错误"), Icon::Error)}));
+        QCOMPARE(prompter.calls,
+                 (QList<Call>{ScriptedPrompter::told(QStringLiteral("没有选择，\r\r不能删除！"),
+                                                     QStringLiteral("小错误"), Icon::Error)}));
         // Typing into the empty list's fields starts no booking either.
         tovan().setValue(QStringLiteral("byxm"), QStringLiteral("某人"));
         QCOMPARE(tovan().recordCount(), 0);
@@ -257,7 +267,8 @@ private slots:
         QTest::newRow("civilian") << false << QStringLiteral("地方") << QColor();
         QTest::newRow("special person") << true << QStringLiteral("地方") << QColor(0xFF, 0xFF, 0x00);
         QTest::newRow("military") << false << QStringLiteral("部队") << QColor(0x00, 0xFF, 0x00);
-        QTest::newRow("military special person") << true << QStringLiteral("部队") << QColor(0x00, 0xFF, 0x00);
+        QTest::newRow("military special person")
+            << true << QStringLiteral("部队") << QColor(0x00, 0xFF, 0x00);
     }
     void rowAndGradeColours() {
         QFETCH(bool, special);
@@ -311,13 +322,17 @@ private slots:
                                       QStringLiteral("性别"), QStringLiteral("登记")}));
         // 李四: grade 1, military, booked 12-04.
         QCOMPARE(model.index(0, BookingGridModel::Grade).data().toString(), QStringLiteral("特急"));
-        QCOMPARE(model.index(0, BookingGridModel::Grade).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0xFF, 0, 0));
+        QCOMPARE(model.index(0, BookingGridModel::Grade).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 QColor(0xFF, 0, 0));
         QCOMPARE(model.index(0, BookingGridModel::BookedDay).data().toString(), QStringLiteral("12/04"));
         QCOMPARE(model.index(0, BookingGridModel::Registered).data().toString(), QStringLiteral("12/03"));
-        QCOMPARE(model.index(0, BookingGridModel::Name).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 0xFF, 0));
+        QCOMPARE(model.index(0, BookingGridModel::Name).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(0, 0xFF, 0));
         // 孙八, military special person: lime, not yellow; 钱七, special person: yellow.
-        QCOMPARE(model.index(5, BookingGridModel::Sex).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 0xFF, 0));
-        QCOMPARE(model.index(4, BookingGridModel::Sex).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0xFF, 0xFF, 0));
+        QCOMPARE(model.index(5, BookingGridModel::Sex).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(0, 0xFF, 0));
+        QCOMPARE(model.index(4, BookingGridModel::Sex).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(0xFF, 0xFF, 0));
         QVERIFY(!model.index(2, BookingGridModel::Sex).data(Qt::BackgroundRole).isValid());
         QVERIFY(model.flags(model.index(0, BookingGridModel::BookedDay)) & Qt::ItemIsEditable);
         QVERIFY(!(model.flags(model.index(0, BookingGridModel::Name)) & Qt::ItemIsEditable));

@@ -14,6 +14,7 @@
 #include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
+#include "support/test_doubles.h"
 #include "support/ward_fixtures.h"
 
 #include <QTemporaryDir>
@@ -23,36 +24,6 @@
 using Icon = Prompter::Icon;
 
 namespace {
-
-// Plays the record dialog: shows it, lets the test act as the user, closes it.
-class PlayedRecordDialog : public RecordDialogRunner {
-public:
-    PlayedRecordDialog(Tdata1 &data, Prompter &prompter) : data_(data), prompter_(prompter) {}
-    std::function<void(RecordEntry &)> user;
-    QString caption;
-    int opened = 0;
-    void runRecordDialog(const QString &title) override {
-        ++opened;
-        caption = title;
-        RecordEntry entry(data_, prompter_);
-        entry.FormShow();
-        if (user)
-            user(entry);
-        entry.FormClose();
-    }
-
-private:
-    Tdata1 &data_;
-    Prompter &prompter_;
-};
-
-class RecordingView : public BedBoardView {
-public:
-    int selected = -1;
-    void setFreeBedCaptions(const FreeBedCaptions &) override {}
-    int selectedBedRow() const override { return selected; }
-    void selectBedRow(int row) override { selected = row; }
-};
 
 // The boxes as the dialog shows them for the current record and bed.
 RecordEntry::Shown shownOf(Tdata1 &data) {
@@ -334,7 +305,7 @@ private slots:
         QFETCH(QString, caption);
         BookingList bookings(*data, prompter);
         BedViewModel items;
-        RecordingView view;
+        RecordingBedView view;
         BedBoard board(*data, bookings, prompter, items, view);
         PlayedRecordDialog dialog(*data, prompter);
         PatientInfo info(*data, prompter, dialog, board, view, items);
@@ -350,7 +321,7 @@ private slots:
     void patientInfoEditsTheRecordAndUpdatesTheBed() {
         BookingList bookings(*data, prompter);
         BedViewModel items;
-        RecordingView view;
+        RecordingBedView view;
         BedBoard board(*data, bookings, prompter, items, view);
         PlayedRecordDialog dialog(*data, prompter);
         PatientInfo info(*data, prompter, dialog, board, view, items);
@@ -388,7 +359,7 @@ private slots:
         QFETCH(bool, yes);
         BookingList bookings(*data, prompter);
         BedViewModel items;
-        RecordingView view;
+        RecordingBedView view;
         BedBoard board(*data, bookings, prompter, items, view);
         PlayedRecordDialog dialog(*data, prompter);
         PatientInfo info(*data, prompter, dialog, board, view, items);

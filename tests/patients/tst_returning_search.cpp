@@ -10,6 +10,7 @@
 #include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
+#include "support/test_doubles.h"
 #include "support/typing.h"
 #include "support/ward_fixtures.h"
 
@@ -22,30 +23,6 @@
 #include <QTest>
 
 using Icon = Prompter::Icon;
-
-namespace {
-
-class PlayedRecordDialog : public RecordDialogRunner {
-public:
-    PlayedRecordDialog(Tdata1 &data, Prompter &prompter) : data_(data), prompter_(prompter) {}
-    int opened = 0;
-    QString caption;
-    QString record;
-    void runRecordDialog(const QString &title) override {
-        ++opened;
-        caption = title;
-        record = data_.grzl.text(QStringLiteral("byxm"));
-        RecordEntry entry(data_, prompter_);
-        entry.FormShow();
-        entry.FormClose(); // closed without saving
-    }
-
-private:
-    Tdata1 &data_;
-    Prompter &prompter_;
-};
-
-} // namespace
 
 class TestReturningSearch : public QObject {
     Q_OBJECT

@@ -10,38 +10,19 @@
 #include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
+#include "support/test_doubles.h"
 #include "support/ward_fixtures.h"
 
 #include <QLabel>
 #include <QMenu>
-#include <QTabWidget>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 using Icon = Prompter::Icon;
 using Call = ScriptedPrompter::Call;
-
-namespace {
-
-// Logs in through the real login rules with a given code and password.
-class LoginAs : public LoginRunner {
-public:
-    LoginAs(Tdata1 &data, Prompter &prompter, QString code) : data_(data), prompter_(prompter), code_(std::move(code)) {}
-    bool runLogin() override {
-        Login login(data_.yhm, prompter_, data_.programFolder());
-        login.open();
-        return login.confirm(code_, QStringLiteral("1234")) == Login::Result::Accepted;
-    }
-
-private:
-    Tdata1 &data_;
-    Prompter &prompter_;
-    QString code_;
-};
-
-} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -110,7 +91,8 @@ private slots:
         QCOMPARE(w.tabs()->tabText(2), QStringLiteral("留言板"));
         QCOMPARE(w.tabs()->currentIndex(), 0);
         QCOMPARE(w.bookingGrid()->footer()->texts(),
-                 (QStringList{QString(), QStringLiteral("合计"), QStringLiteral("4"), QStringLiteral("人"), QString()}));
+                 (QStringList{QString(), QStringLiteral("合计"), QStringLiteral("4"), QStringLiteral("人"),
+                              QString()}));
         QCOMPARE(w.freeBedLabel(0)->text(), QStringLiteral("空地方男床1张"));
         QCOMPARE(w.freeBedLabel(1)->text(), QStringLiteral("空地方女床0张"));
         QCOMPARE(w.freeBedLabel(3)->text(), QStringLiteral("空军人女床0张"));
@@ -123,7 +105,8 @@ private slots:
         Tdata1 module(folder.path());
         LoginAs nobody(module, prompter, QStringLiteral("KQ"));
         TmainForm unshown(module, prompter, nobody);
-        const QStringList design = {QStringLiteral("男床"), QStringLiteral("女床"), QStringLiteral("男军床"), QStringLiteral("女军床")};
+        const QStringList design = {QStringLiteral("男床"), QStringLiteral("女床"), QStringLiteral("男军床"),
+                                    QStringLiteral("女军床")};
         for (int column = 0; column < 4; ++column)
             QCOMPARE(unshown.freeBedLabel(column)->text(), design[column]);
     }
@@ -155,9 +138,12 @@ private slots:
     void clockText_data() {
         QTest::addColumn<QDateTime>("moment");
         QTest::addColumn<QString>("text");
-        QTest::newRow("morning") << QDateTime(QDate(2027, 1, 5), QTime(7, 8, 59)) << QStringLiteral("2027年01月05日 07时08分");
-        QTest::newRow("evening") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 0)) << QStringLiteral("2026年12月31日 23时59分");
-        QTest::newRow("midnight") << QDateTime(QDate(2026, 2, 28), QTime(0, 0, 0)) << QStringLiteral("2026年02月28日 00时00分");
+        QTest::newRow("morning") << QDateTime(QDate(2027, 1, 5), QTime(7, 8, 59))
+                                 << QStringLiteral("2027年01月05日 07时08分");
+        QTest::newRow("evening") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 0))
+                                 << QStringLiteral("2026年12月31日 23时59分");
+        QTest::newRow("midnight") << QDateTime(QDate(2026, 2, 28), QTime(0, 0, 0))
+                                  << QStringLiteral("2026年02月28日 00时00分");
     }
     void clockText() {
         QFETCH(QDateTime, moment);
@@ -206,8 +192,9 @@ private slots:
         data->tovan.moveTo(2);
         prompter.answer(false);
         w.exitClicked();
-        QCOMPARE(prompter.calls, (QList<Call>{ScriptedPrompter::asked(QStringLiteral("决定退出Vexbel系统吗？"),
-                                                                     QStringLiteral("提  示"), Icon::Question)}));
+        QCOMPARE(prompter.calls,
+                 (QList<Call>{ScriptedPrompter::asked(QStringLiteral("决定退出Vexbel系统吗？"),
+                                                      QStringLiteral("提  示"), Icon::Question)}));
         QVERIFY(w.isVisible());
         QCOMPARE(data->tovan.currentIndex(), 2);
         QCOMPARE(data->tovan.recordCount(), 4);
@@ -228,7 +215,8 @@ private slots:
         QStringList items;
         for (QAction *action : w.trayMenu()->actions())
             items << action->text();
-        QCOMPARE(items, (QStringList{QStringLiteral("关于"), QStringLiteral("还原"), QStringLiteral("统计"), QStringLiteral("退出")}));
+        QCOMPARE(items, (QStringList{QStringLiteral("关于"), QStringLiteral("还原"), QStringLiteral("统计"),
+                                     QStringLiteral("退出")}));
         bool seen = false;
         QTimer::singleShot(0, this, [&seen] {
             auto *about = qobject_cast<TAboutBox *>(QApplication::activeModalWidget());
@@ -250,7 +238,8 @@ private slots:
 
     void refreshShowsOtherWorkstationsChanges() {
         TmainForm &w = openWindow();
-        db.run(QStringLiteral("INSERT INTO jb.rydj (yydj, byxm, sfhmd, ksmpy, djsj) VALUES ('1', '新来的', 0, 'XNK', '2026-12-30 08:00:00')"));
+        db.run(QStringLiteral("INSERT INTO jb.rydj (yydj, byxm, sfhmd, ksmpy, djsj) VALUES ('1', '新来的', "
+                              "0, 'XNK', '2026-12-30 08:00:00')"));
         QCOMPARE(data->tovan.recordCount(), 4);
         w.BitBtn4Click();
         QCOMPARE(data->tovan.recordCount(), 5);

@@ -1,0 +1,51 @@
+// The parts a workflow receives that tests play themselves: the login, the record dialog and the bed
+// view's window.
+#pragma once
+
+#include "beds/bed_board.h"
+#include "patients/record_entry.h"
+#include "shell/startup.h"
+
+#include <QString>
+#include <functional>
+
+class Tdata1;
+
+// Logs in through the real login rules with a code and the password "1234".
+class LoginAs : public LoginRunner {
+public:
+    LoginAs(Tdata1 &data, Prompter &prompter, QString code)
+        : data_(data), prompter_(prompter), code_(std::move(code)) {}
+    bool runLogin() override;
+
+private:
+    Tdata1 &data_;
+    Prompter &prompter_;
+    QString code_;
+};
+
+// Plays the record dialog: shows it on the record logic, lets the test act as the user, closes it.
+class PlayedRecordDialog : public RecordDialogRunner {
+public:
+    PlayedRecordDialog(Tdata1 &data, Prompter &prompter) : data_(data), prompter_(prompter) {}
+    void runRecordDialog(const QString &title) override;
+
+    std::function<void(RecordEntry &)> user; // what the user does while it is open; nothing: closes at once
+    int opened = 0;
+    QString caption;
+    QString record; // name of the record it was opened on
+
+private:
+    Tdata1 &data_;
+    Prompter &prompter_;
+};
+
+// The bed view's window as the bed operations see it: the strip's captions and the selected bed.
+class RecordingBedView : public BedBoardView {
+public:
+    FreeBedCaptions captions;
+    int selected = -1;
+    void setFreeBedCaptions(const FreeBedCaptions &c) override { captions = c; }
+    int selectedBedRow() const override { return selected; }
+    void selectBedRow(int row) override { selected = row; }
+};
