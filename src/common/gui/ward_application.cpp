@@ -7,8 +7,14 @@
 WardApplication::WardApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool WardApplication::notify(QObject *receiver, QEvent *event) {
-    bool handled = false;
-    MessageBoxPrompter prompter(activeWindow());
-    guarded(prompter, [&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    // Every event passes here: the guard costs nothing until something is thrown.
+    QString error;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &thrown) {
+        error = exceptionText(thrown);
+    } catch (...) {
+    }
+    MessageBoxPrompter(activeWindow()).tell(generalErrorText(error), generalErrorCaption(), Prompter::Icon::Error);
+    return false;
 }
