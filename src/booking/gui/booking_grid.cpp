@@ -2,6 +2,7 @@
 #include "booking/gui/booking_grid.h"
 
 #include "booking/booking_grid_model.h"
+#include "common/clock.h"
 #include "common/error_guard.h"
 #include "db/dataset.h"
 
@@ -30,7 +31,7 @@ public:
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override {
         const QVariant value = index.data(Qt::EditRole);
-        static_cast<QDateEdit *>(editor)->setDate(value.isValid() ? value.toDateTime().date() : QDate::currentDate());
+        static_cast<QDateEdit *>(editor)->setDate(value.isValid() ? value.toDateTime().date() : Clock::current().today());
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
         model->setData(index, static_cast<QDateEdit *>(editor)->date());

@@ -1,6 +1,7 @@
 // Date box with a calendar drop-down.
 #include "common/gui/date_field.h"
 
+#include "common/clock.h"
 #include "common/date_formats.h"
 
 #include <QCalendarWidget>
@@ -49,7 +50,7 @@ void DateField::setDate(const QDate &day) {
 
 void DateField::showCalendar() {
     const QDate shown = date();
-    calendar_->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    calendar_->setSelectedDate(shown.isValid() ? shown : Clock::current().today());
     popup_->adjustSize();
     popup_->move(mapToGlobal(QPoint(0, height())));
     popup_->show();
