@@ -12,7 +12,8 @@ int main(int argc, char *argv[]) {
     WardApplication app(argc, argv);
     const QString title = QStringLiteral("Vexbel系统");
     QApplication::setApplicationName(QStringLiteral("tovan"));
-    QApplication::setApplicationDisplayName(title);
+    // No application display name: the platform would append it to every window and message box
+    // caption, and the captions are the program's own texts.
     MessageBoxPrompter prompter;
 
     SingleInstanceLock lock(title);
