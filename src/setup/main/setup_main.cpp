@@ -1,4 +1,5 @@
 // Entry point of the settings program: the window TForm1 over the use.ini beside the executable.
+#include "common/gui/program_icon.h"
 #include "common/process_setup.h"
 #include "setup/gui/Unit1.h"
 
@@ -7,6 +8,7 @@
 int main(int argc, char *argv[]) {
     cacheLocalTimeZone();
     WardApplication app(argc, argv);
+    QApplication::setWindowIcon(programIcon());
     TForm1 form(QCoreApplication::applicationDirPath());
     form.show();
     return app.exec();

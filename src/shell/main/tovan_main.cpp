@@ -1,5 +1,6 @@
 // Entry point of the ward program: single-instance lock, data module, main window, event loop.
 #include "common/gui/message_box_prompter.h"
+#include "common/gui/program_icon.h"
 #include "common/gui/ward_application.h"
 #include "common/process_setup.h"
 #include "db/data.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("tovan"));
     // No application display name: the platform would append it to every window and message box
     // caption, and the captions are the program's own texts.
+    QApplication::setWindowIcon(programIcon());
     MessageBoxPrompter prompter;
 
     SingleInstanceLock lock(title);
@@ -30,7 +32,8 @@ int main(int argc, char *argv[]) {
         return 0;
     // Hiding the window in the tray must not end the program; closing it for good does.
     QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(&mainForm, &TmainForm::programEnding, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&mainForm, &TmainForm::programEnding, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     mainForm.show();
     return app.exec();
 }
