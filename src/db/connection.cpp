@@ -81,6 +81,26 @@ struct ParamBuffer {
     unsigned long length = 0;
 };
 
+void setDate(MYSQL_TIME &time, const QDate &date) {
+    time.year = static_cast<unsigned>(date.year());
+    time.month = static_cast<unsigned>(date.month());
+    time.day = static_cast<unsigned>(date.day());
+}
+
+// Whole seconds: the columns keep no fractions, and the copy in memory must equal what is stored.
+void setTime(MYSQL_TIME &time, const QTime &clock) {
+    time.hour = static_cast<unsigned>(clock.hour());
+    time.minute = static_cast<unsigned>(clock.minute());
+    time.second = static_cast<unsigned>(clock.second());
+}
+
+void bindTime(MYSQL_BIND &bind, ParamBuffer &buffer, enum_field_types type,
+              enum enum_mysql_timestamp_type kind) {
+    buffer.time.time_type = kind;
+    bind.buffer_type = type;
+    bind.buffer = &buffer.time;
+}
+
 void bindParam(const QVariant &value, MYSQL_BIND &bind, ParamBuffer &buffer) {
     std::memset(&bind, 0, sizeof bind);
     if (isNullValue(value)) {
@@ -113,41 +133,19 @@ void bindParam(const QVariant &value, MYSQL_BIND &bind, ParamBuffer &buffer) {
         bind.buffer_type = MYSQL_TYPE_DOUBLE;
         bind.buffer = &buffer.real;
         return;
-    case QMetaType::QDate: {
-        const QDate d = value.toDate();
-        buffer.time.year = static_cast<unsigned>(d.year());
-        buffer.time.month = static_cast<unsigned>(d.month());
-        buffer.time.day = static_cast<unsigned>(d.day());
-        buffer.time.time_type = MYSQL_TIMESTAMP_DATE;
-        bind.buffer_type = MYSQL_TYPE_DATE;
-        bind.buffer = &buffer.time;
+    case QMetaType::QDate:
+        setDate(buffer.time, value.toDate());
+        bindTime(bind, buffer, MYSQL_TYPE_DATE, MYSQL_TIMESTAMP_DATE);
         return;
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        const QDate d = dt.date();
-        const QTime t = dt.time();
-        buffer.time.year = static_cast<unsigned>(d.year());
-        buffer.time.month = static_cast<unsigned>(d.month());
-        buffer.time.day = static_cast<unsigned>(d.day());
-        buffer.time.hour = static_cast<unsigned>(t.hour());
-        buffer.time.minute = static_cast<unsigned>(t.minute());
-        buffer.time.second = static_cast<unsigned>(t.second());
-        buffer.time.time_type = MYSQL_TIMESTAMP_DATETIME;
-        bind.buffer_type = MYSQL_TYPE_DATETIME;
-        bind.buffer = &buffer.time;
+    case QMetaType::QDateTime:
+        setDate(buffer.time, value.toDateTime().date());
+        setTime(buffer.time, value.toDateTime().time());
+        bindTime(bind, buffer, MYSQL_TYPE_DATETIME, MYSQL_TIMESTAMP_DATETIME);
         return;
-    }
-    case QMetaType::QTime: {
-        const QTime t = value.toTime();
-        buffer.time.hour = static_cast<unsigned>(t.hour());
-        buffer.time.minute = static_cast<unsigned>(t.minute());
-        buffer.time.second = static_cast<unsigned>(t.second());
-        buffer.time.time_type = MYSQL_TIMESTAMP_TIME;
-        bind.buffer_type = MYSQL_TYPE_TIME;
-        bind.buffer = &buffer.time;
+    case QMetaType::QTime:
+        setTime(buffer.time, value.toTime());
+        bindTime(bind, buffer, MYSQL_TYPE_TIME, MYSQL_TIMESTAMP_TIME);
         return;
-    }
     case QMetaType::QByteArray:
         buffer.bytes = value.toByteArray();
         bind.buffer_type = MYSQL_TYPE_BLOB;

@@ -12,6 +12,10 @@ QString quoted(const QString &identifier) {
     return QLatin1Char('`') + identifier + QLatin1Char('`');
 }
 
+template <typename T> int threeWay(const T &x, const T &y) {
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
 // Order of values for the local sort: NULL first, then by kind.
 int compareValues(const QVariant &a, const QVariant &b) {
     const bool aNull = isNullValue(a);
@@ -23,26 +27,16 @@ int compareValues(const QVariant &a, const QVariant &b) {
         return a.toString().compare(b.toString());
     case QMetaType::Bool:
         return int(a.toBool()) - int(b.toBool());
-    case QMetaType::LongLong: {
-        const qlonglong x = a.toLongLong(), y = b.toLongLong();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case QMetaType::Double: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case QMetaType::QDate: {
-        const QDate x = a.toDate(), y = b.toDate();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case QMetaType::QTime: {
-        const QTime x = a.toTime(), y = b.toTime();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    case QMetaType::LongLong:
+        return threeWay(a.toLongLong(), b.toLongLong());
+    case QMetaType::Double:
+        return threeWay(a.toDouble(), b.toDouble());
+    case QMetaType::QDate:
+        return threeWay(a.toDate(), b.toDate());
+    case QMetaType::QDateTime:
+        return threeWay(a.toDateTime(), b.toDateTime());
+    case QMetaType::QTime:
+        return threeWay(a.toTime(), b.toTime());
     case QMetaType::QByteArray:
         return a.toByteArray().compare(b.toByteArray());
     default:
