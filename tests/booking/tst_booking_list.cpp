@@ -47,9 +47,7 @@ private slots:
 
     void init() {
         db.freshWard(bookingWardSql());
-        data = std::make_unique<Tdata1>(folder.path());
-        data->DSServerModuleCreate();
-        QVERIFY(data->created());
+        data = connectedDataModule(folder.path());
         WardContext::clear();
         WardContext::userName = QStringLiteral("张海燕");
         WardContext::deptCode = QStringLiteral("XNK");

@@ -49,9 +49,7 @@ private slots:
 
     void init() {
         db.freshWard(bookingWardSql());
-        data = std::make_unique<Tdata1>(folder.path());
-        data->DSServerModuleCreate();
-        QVERIFY(data->created());
+        data = connectedDataModule(folder.path());
         WardContext::clear();
         WardContext::userName = QStringLiteral("孔琴");
         WardContext::deptCode = QStringLiteral("XNK");

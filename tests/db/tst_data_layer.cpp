@@ -43,10 +43,7 @@ class TestDataLayer : public QObject {
 
     Tdata1 &connectedModule() {
         db.writeProgramFolder(folder.path());
-        data = std::make_unique<Tdata1>(folder.path());
-        data->DSServerModuleCreate();
-        if (!data->created())
-            qFatal("data module not created: %s", qPrintable(data->creationError()));
+        data = connectedDataModule(folder.path());
         return *data;
     }
 

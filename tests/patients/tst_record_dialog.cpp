@@ -43,9 +43,7 @@ private slots:
     }
     void init() {
         db.freshWard(recordWardSql());
-        data = std::make_unique<Tdata1>(folder.path());
-        data->DSServerModuleCreate();
-        QVERIFY(data->created());
+        data = connectedDataModule(folder.path());
         WardContext::clear();
         WardContext::deptCode = QStringLiteral("XNK");
         WardContext::homeDeptCode = QStringLiteral("XNK");

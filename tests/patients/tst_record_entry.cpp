@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <tuple>
 
 using Icon = Prompter::Icon;
 
@@ -35,6 +36,24 @@ RecordEntry::Shown shownOf(Tdata1 &data) {
 }
 
 } // namespace
+
+// "个人信息" with everything it works with: the bed board over the department's beds shown, a
+// played record dialog, and the bed window.
+struct BedWorkflow {
+    BedWorkflow(Tdata1 &data, Prompter &prompter)
+        : bookings(data, prompter), board(data, bookings, prompter, items, view), dialog(data, prompter),
+          info(data, prompter, dialog, board, view, items) {
+        board.TabSheet2Show();
+    }
+    auto parts() { return std::tie(items, view, dialog, info); }
+
+    BookingList bookings;
+    BedViewModel items;
+    RecordingBedView view;
+    BedBoard board;
+    PlayedRecordDialog dialog;
+    PatientInfo info;
+};
 
 class TestRecordEntry : public QObject {
     Q_OBJECT
@@ -78,9 +97,7 @@ private slots:
     void cleanupTestCase() { Clock::set(nullptr); }
     void init() {
         db.freshWard(recordWardSql());
-        data = std::make_unique<Tdata1>(folder.path());
-        data->DSServerModuleCreate();
-        QVERIFY(data->created());
+        data = connectedDataModule(folder.path());
         WardContext::clear();
         WardContext::deptCode = QStringLiteral("XNK");
         WardContext::homeDeptCode = QStringLiteral("JZK");
@@ -303,13 +320,8 @@ private slots:
         QFETCH(int, selectedBed);
         QFETCH(QString, message);
         QFETCH(QString, caption);
-        BookingList bookings(*data, prompter);
-        BedViewModel items;
-        RecordingBedView view;
-        BedBoard board(*data, bookings, prompter, items, view);
-        PlayedRecordDialog dialog(*data, prompter);
-        PatientInfo info(*data, prompter, dialog, board, view, items);
-        board.TabSheet2Show();
+        BedWorkflow flow(*data, prompter);
+        auto [items, view, dialog, info] = flow.parts();
         view.selected = selectedBed < 0 ? -1 : items.rowOfBed(QStringLiteral("%1床").arg(selectedBed));
         info.BitBtn13Click();
         QCOMPARE(prompter.calls.size(), 1);
@@ -319,13 +331,8 @@ private slots:
     }
 
     void patientInfoEditsTheRecordAndUpdatesTheBed() {
-        BookingList bookings(*data, prompter);
-        BedViewModel items;
-        RecordingBedView view;
-        BedBoard board(*data, bookings, prompter, items, view);
-        PlayedRecordDialog dialog(*data, prompter);
-        PatientInfo info(*data, prompter, dialog, board, view, items);
-        board.TabSheet2Show();
+        BedWorkflow flow(*data, prompter);
+        auto [items, view, dialog, info] = flow.parts();
         view.selected = items.rowOfBed(QStringLiteral("1床"));
         dialog.user = [this](RecordEntry &entry) {
             QCOMPARE(RecordEntryState::entryMode, QStringLiteral("xg"));
@@ -357,13 +364,8 @@ private slots:
     }
     void patientInfoCreatesAMissingRecordFromTheBed() {
         QFETCH(bool, yes);
-        BookingList bookings(*data, prompter);
-        BedViewModel items;
-        RecordingBedView view;
-        BedBoard board(*data, bookings, prompter, items, view);
-        PlayedRecordDialog dialog(*data, prompter);
-        PatientInfo info(*data, prompter, dialog, board, view, items);
-        board.TabSheet2Show();
+        BedWorkflow flow(*data, prompter);
+        auto [items, view, dialog, info] = flow.parts();
         view.selected = items.rowOfBed(QStringLiteral("2床"));
         dialog.user = [this](RecordEntry &entry) { QVERIFY(entry.btn2Click(shownOf(*data))); };
         prompter.answer(yes);

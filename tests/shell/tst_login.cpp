@@ -47,9 +47,7 @@ private slots:
     void init() {
         QFile::remove(yhIniPath(folder.path()));
         db.writeProgramFolder(folder.path());
-        data = std::make_unique<Tdata1>(folder.path());
-        data->DSServerModuleCreate();
-        QVERIFY(data->created());
+        data = connectedDataModule(folder.path());
         prompter.clear();
         WardContext::clear();
     }

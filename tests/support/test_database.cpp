@@ -109,3 +109,11 @@ void TestDatabase::writeProgramFolder(const QString &dir) const {
     if (!QFile::copy(accountFile(), account))
         qFatal("cannot copy the account file into %s", qPrintable(dir));
 }
+
+std::unique_ptr<Tdata1> connectedDataModule(const QString &dir) {
+    auto module = std::make_unique<Tdata1>(dir);
+    module->DSServerModuleCreate();
+    if (!module->created())
+        qFatal("the data module was not created: %s", qPrintable(module->creationError()));
+    return module;
+}

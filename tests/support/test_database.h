@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/connection.h"
+#include "db/data.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -46,6 +47,10 @@ private:
     bool schemaLoaded_ = false;
     std::unique_ptr<Connection> admin_;
 };
+
+// A data module created over the program folder dir (see writeProgramFolder), connected to the test
+// server; a module that cannot be created ends the test program with the reason.
+std::unique_ptr<Tdata1> connectedDataModule(const QString &dir);
 
 // The demo ward's SQL, for tests that want a full ward.
 QString demoWardSql();
