@@ -1,7 +1,7 @@
 // Pinyin initials figures: characters per second over a million typical names of two to four
 // characters, GBK-encoded beforehand, as the record save keys them and with whole syllables.
 #include "bench_main.h"
-#include "db/gbk.h"
+#include "common/gbk.h"
 #include "patients/pinyin.h"
 
 #include <QCoreApplication>

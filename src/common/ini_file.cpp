@@ -2,7 +2,7 @@
 #include "common/ini_file.h"
 
 #include "common/errors.h"
-#include "db/gbk.h"
+#include "common/gbk.h"
 
 #include <QDir>
 #include <QFile>

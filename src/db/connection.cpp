@@ -3,7 +3,7 @@
 #include "db/connection.h"
 
 #include "common/errors.h"
-#include "db/gbk.h"
+#include "common/gbk.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // numeral row, Greek row), writing into a result allocated once.
 #include "patients/pinyin.h"
 
-#include "db/gbk.h"
+#include "common/gbk.h"
 #include "patients/pinyin_tables.h"
 
 #include <algorithm>

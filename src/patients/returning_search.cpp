@@ -2,7 +2,7 @@
 #include "patients/returning_search.h"
 
 #include "db/data.h"
-#include "db/gbk.h"
+#include "common/gbk.h"
 #include "patients/record_entry.h"
 #include "patients/record_entry_state.h"
 #include "shell/ward_context.h"

@@ -2,7 +2,7 @@
 #include "tools/initials_tools.h"
 
 #include "db/connection.h"
-#include "db/gbk.h"
+#include "common/gbk.h"
 #include "patients/pinyin.h"
 
 #include <QIODevice>

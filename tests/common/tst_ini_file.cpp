@@ -2,7 +2,7 @@
 // alone, missing and broken files, and a failed save.
 #include "common/errors.h"
 #include "common/ini_file.h"
-#include "db/gbk.h"
+#include "common/gbk.h"
 
 #include <QFile>
 #include <QTemporaryDir>

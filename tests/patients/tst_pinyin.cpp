@@ -1,7 +1,7 @@
 // Tests of the pinyin initials: names as the record save keys them, the readings the ward relies on,
 // the symbol rows, options, length cut, malformed bytes, and that the committed tables are what the
 // generator writes from Unihan.
-#include "db/gbk.h"
+#include "common/gbk.h"
 #include "patients/pinyin.h"
 #include "patients/pinyin_tables.h"
 

@@ -3,7 +3,7 @@
 
 #include "booking/booking_list.h"
 #include "common/error_guard.h"
-#include "common/gui/field_binding.h"
+#include "db/gui/field_binding.h"
 #include "common/key_filter.h"
 #include "db/dataset.h"
 #include "shell/ward_context.h"

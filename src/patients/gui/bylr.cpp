@@ -3,7 +3,7 @@
 
 #include "common/error_guard.h"
 #include "common/gui/date_field.h"
-#include "common/gui/field_binding.h"
+#include "db/gui/field_binding.h"
 #include "common/gui/fonts.h"
 #include "common/key_filter.h"
 #include "db/data.h"

@@ -1,7 +1,7 @@
 // GBK encoder and decoder over the generated decode table; the encoder's reverse table is built once.
-#include "db/gbk.h"
+#include "common/gbk.h"
 
-#include "db/gbk_table.h"
+#include "common/gbk_table.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Tests of the GBK codec: known codes, characters GBK lacks, malformed bytes, every code of the table,
 // and that the committed table is what the generator writes.
-#include "db/gbk.h"
+#include "common/gbk.h"
 
 #include <QFile>
 #include <QProcess>
@@ -166,11 +166,11 @@ void TestGbk::tableMatchesGenerator() {
              process.readAllStandardError().constData());
 
     QFile fresh(generated);
-    QFile committed(source + QStringLiteral("/src/db/gbk_table.cpp"));
+    QFile committed(source + QStringLiteral("/src/common/gbk_table.cpp"));
     QVERIFY(fresh.open(QIODevice::ReadOnly));
     QVERIFY(committed.open(QIODevice::ReadOnly));
     QVERIFY2(fresh.readAll() == committed.readAll(),
-             "src/db/gbk_table.cpp differs from the output of tools/gen_gbk_table.py");
+             "src/common/gbk_table.cpp differs from the output of tools/gen_gbk_table.py");
 }
 
 QTEST_GUILESS_MAIN(TestGbk)

@@ -1,5 +1,5 @@
 // Field bindings.
-#include "common/gui/field_binding.h"
+#include "db/gui/field_binding.h"
 
 #include "common/error_guard.h"
 #include "db/dataset.h"

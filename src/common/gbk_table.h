@@ -1,5 +1,5 @@
-// The GBK decode table shared by the codec (src/db/gbk.cpp) and its generated data (gbk_table.cpp).
-// Internal to the codec: everything else converts text through db/gbk.h.
+// The GBK decode table shared by the codec (src/common/gbk.cpp) and its generated data (gbk_table.cpp).
+// Internal to the codec: everything else converts text through common/gbk.h.
 #pragma once
 
 namespace gbk::detail {
