@@ -4,9 +4,8 @@
 #include "beds/bed_view_model.h"
 #include "bench_main.h"
 #include "bench_ward.h"
-#include "booking/booking_list.h"
 #include "common/gui/message_box_prompter.h"
-#include "shell/ward_context.h"
+#include "common/ward_context.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -21,9 +20,7 @@ public:
 };
 
 struct BedWard {
-    BedWard()
-        : bookings(BenchWard::instance().data(), prompter),
-          board(BenchWard::instance().data(), bookings, prompter, items, view) {
+    BedWard() : board(BenchWard::instance().data(), prompter, context, items, view) {
         TestDatabase &db = TestDatabase::instance();
         db.run(QStringLiteral("DELETE FROM jb.cwbh"));
         QString sql = QStringLiteral(
@@ -40,11 +37,11 @@ struct BedWard {
                        .arg(occupied ? QStringLiteral("'患者%1'").arg(n) : QStringLiteral("NULL"));
         }
         db.run(sql + QLatin1Char(';'));
-        WardContext::deptCode = QStringLiteral("BED");
-        board.TabSheet2Show();
+        context.deptCode = QStringLiteral("BED");
+        board.refreshBedView();
     }
     MessageBoxPrompter prompter;
-    BookingList bookings;
+    WardContext context;
     BedViewModel items;
     NoView view;
     BedBoard board;
@@ -61,7 +58,7 @@ void rebuildBedView(benchmark::State &state) {
     const QMetaObject::Connection counting =
         QObject::connect(&ward.items, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
     for (auto _ : state)
-        ward.board.TabSheet2Show();
+        ward.board.refreshBedView();
     QObject::disconnect(counting);
     state.counters["beds_listed"] = ward.items.rowCount();
     state.counters["resets"] = benchmark::Counter(double(resets), benchmark::Counter::kAvgIterations);

@@ -5,7 +5,7 @@
 #include "booking/booking_list.h"
 #include "booking/gui/booking_grid.h"
 #include "common/gui/message_box_prompter.h"
-#include "shell/ward_context.h"
+#include "common/ward_context.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -26,9 +26,10 @@ public:
 
 void loadBookingGrid(benchmark::State &state) {
     Tdata1 &data = BenchWard::instance().data();
-    WardContext::deptCode = QStringLiteral("XNK");
+    WardContext ward;
+    ward.deptCode = QStringLiteral("XNK");
     MessageBoxPrompter prompter;
-    BookingList list(data, prompter);
+    BookingList list(data, prompter, ward);
     BookingGrid grid(data.tovan, prompter);
     grid.resize(297, 500);
     grid.show();

@@ -3,10 +3,10 @@
 #include "bench_main.h"
 #include "bench_ward.h"
 #include "common/gui/message_box_prompter.h"
+#include "common/ward_context.h"
 #include "patients/pinyin.h"
 #include "patients/record_entry.h"
 #include "patients/returning_search.h"
-#include "shell/ward_context.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -15,7 +15,7 @@ namespace {
 
 class NoDialog : public RecordDialogRunner {
 public:
-    void runRecordDialog(const QString &) override {}
+    RecordEntryResult runRecordDialog(const RecordEntryRequest &, const QString &) override { return {}; }
 };
 
 void loadRecords() {
@@ -47,10 +47,11 @@ void loadRecords() {
 void searchByInitials(benchmark::State &state) {
     loadRecords();
     Tdata1 &data = BenchWard::instance().data();
-    WardContext::deptCode = QStringLiteral("XNK");
+    WardContext ward;
+    ward.deptCode = QStringLiteral("XNK");
     MessageBoxPrompter prompter;
     NoDialog dialog;
-    ReturningSearch search(data, prompter, dialog);
+    ReturningSearch search(data, prompter, ward, dialog, QStringLiteral("jw"));
     quint64 statements = 0;
     for (auto _ : state) {
         const quint64 before = data.jb.statementsSent();
@@ -65,10 +66,11 @@ BENCHMARK(searchByInitials)->Unit(benchmark::kMillisecond);
 void searchByName(benchmark::State &state) {
     loadRecords();
     Tdata1 &data = BenchWard::instance().data();
-    WardContext::deptCode = QStringLiteral("XNK");
+    WardContext ward;
+    ward.deptCode = QStringLiteral("XNK");
     MessageBoxPrompter prompter;
     NoDialog dialog;
-    ReturningSearch search(data, prompter, dialog);
+    ReturningSearch search(data, prompter, ward, dialog, QStringLiteral("jw"));
     for (auto _ : state)
         search.search(ReturningSearch::By::Name, QStringLiteral("张伟"));
     state.counters["found"] = data.grzl.recordCount();

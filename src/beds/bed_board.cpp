@@ -2,11 +2,10 @@
 #include "beds/bed_board.h"
 
 #include "beds/bed_view_model.h"
-#include "booking/booking_list.h"
 #include "common/error_guard.h"
 #include "common/errors.h"
+#include "common/ward_context.h"
 #include "db/data.h"
-#include "shell/ward_context.h"
 
 namespace {
 
@@ -50,9 +49,9 @@ int orderNumber(const QString &text) {
 
 } // namespace
 
-BedBoard::BedBoard(Tdata1 &data, BookingList &bookings, Prompter &prompter, BedViewModel &items,
+BedBoard::BedBoard(Tdata1 &data, Prompter &prompter, const WardContext &ward, BedViewModel &items,
                    BedBoardView &view)
-    : data_(data), bookings_(bookings), prompter_(prompter), items_(items), view_(view) {}
+    : data_(data), prompter_(prompter), ward_(ward), items_(items), view_(view) {}
 
 QString BedBoard::bedsChangedMessage() {
     return QStringLiteral("床位已被其他工作站改动，本次移动没有保存。\r\r床位已重新读取，请核对后再操作！");
@@ -61,7 +60,7 @@ QString BedBoard::bedsChangedMessage() {
 void BedBoard::queryDepartmentBeds() {
     Dataset &beds = data_.Ctemp;
     beds.close();
-    beds.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE ksmpy = ?"), {WardContext::deptCode});
+    beds.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE ksmpy = ?"), {ward_.deptCode});
     beds.open();
 }
 
@@ -70,7 +69,7 @@ void BedBoard::rebuildView() {
     view_.selectBedRow(-1);
 }
 
-void BedBoard::TabSheet2Show() {
+void BedBoard::refreshBedView() {
     queryDepartmentBeds();
     data_.Ctemp.setFilter([](const Dataset::RowView &row) {
         return row.value(QStringLiteral("mmyid")).toLongLong() != beds::hiddenOrderNumber;
@@ -78,15 +77,14 @@ void BedBoard::TabSheet2Show() {
     rebuildView();
 }
 
-void BedBoard::BitBtn4Click() {
-    bookings_.reload();
+void BedBoard::rereadBedsAndRecount() {
     queryDepartmentBeds();
     rebuildView();
-    jscw();
+    recountFreeBeds();
 }
 
-void BedBoard::jscw() {
-    view_.setFreeBedCaptions(::jscw(data_.Cd22));
+void BedBoard::recountFreeBeds() {
+    view_.setFreeBedCaptions(jscw(data_.Cd22, ward_.deptCode));
 }
 
 void BedBoard::refreshBedItem() {
@@ -190,5 +188,5 @@ void BedBoard::ListView1DragDrop(int sourceRow, int targetRow) {
     items_.setItem(targetRow, newTarget);
     items_.setItem(sourceRow, newSource);
     view_.selectBedRow(targetRow);
-    jscw();
+    recountFreeBeds();
 }

@@ -6,9 +6,9 @@
 #include "common/prompter.h"
 
 class BedViewModel;
-class BookingList;
 class Dataset;
 class Tdata1;
+struct WardContext;
 
 // What the bed operations need of the window.
 class BedBoardView {
@@ -21,16 +21,18 @@ public:
 
 class BedBoard {
 public:
-    BedBoard(Tdata1 &data, BookingList &bookings, Prompter &prompter, BedViewModel &items,
+    // The beds are those of ward's department.
+    BedBoard(Tdata1 &data, Prompter &prompter, const WardContext &ward, BedViewModel &items,
              BedBoardView &view);
 
-    // TabSheet2Show: the department's beds without the hidden ones (the filter then stays on Ctemp for
-    // the rest of the run), and a new view without a selection.
-    void TabSheet2Show();
-    // BitBtn4Click: bookings and beds read again, the view rebuilt, the free beds recounted.
-    void BitBtn4Click();
+    // The bed view as the bed tab shows it (TabSheet2Show): the department's beds without the hidden
+    // ones (the filter then stays on Ctemp for the rest of the run), and a new view without a selection.
+    void refreshBedView();
+    // The beds' part of the refresh (BitBtn4Click): beds read again under the filter they have, the view
+    // rebuilt, the free beds recounted.
+    void rereadBedsAndRecount();
     // jscw on Cd22, shown on the free-bed strip.
-    void jscw();
+    void recountFreeBeds();
     // The selected item rewritten from the current Ctemp record.
     void refreshBedItem();
 
@@ -60,8 +62,8 @@ private:
     void rebuildView();
 
     Tdata1 &data_;
-    BookingList &bookings_;
     Prompter &prompter_;
+    const WardContext &ward_;
     BedViewModel &items_;
     BedBoardView &view_;
 };

@@ -2,7 +2,6 @@
 #include "beds/bed_rules.h"
 
 #include "db/dataset.h"
-#include "shell/ward_context.h"
 
 using namespace beds;
 
@@ -117,11 +116,11 @@ void showimg(Dataset &beds) {
     beds.setValue(QStringLiteral("img"), bedIconIndex(bedIconFields(beds), old));
 }
 
-FreeBedCaptions jscw(Dataset &data11) {
+FreeBedCaptions jscw(Dataset &data11, const QString &deptCode) {
     int civilianMale = 0, civilianFemale = 0, militaryMale = 0, militaryFemale = 0;
     data11.close();
     data11.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE byxm IS NULL AND mmyid <> ? AND ksmpy = ?"),
-                    {hiddenOrderNumber, WardContext::deptCode});
+                    {hiddenOrderNumber, deptCode});
     data11.open();
     for (int row = 0; row < data11.recordCount(); ++row) {
         const QString category = data11.valueAt(row, QStringLiteral("bcnb")).toString();

@@ -44,9 +44,9 @@ void showimg(Dataset &beds);
 // The four captions of the free-bed strip, column by column.
 using FreeBedCaptions = std::array<QString, 4>;
 
-// jscw: gives data11 the query for the department's free, non-hidden beds, counts them per category and
-// returns the captions "空地方男床n张", "空地方女床n张", "空军人男床n张", "空军人女床n张".
-FreeBedCaptions jscw(Dataset &data11);
+// jscw: gives data11 the query for the free, non-hidden beds of the department deptCode, counts them per
+// category and returns the captions "空地方男床n张", "空地方女床n张", "空军人男床n张", "空军人女床n张".
+FreeBedCaptions jscw(Dataset &data11, const QString &deptCode);
 
 // One bed of the bed view.
 struct BedItem {

@@ -2,16 +2,19 @@
 #include "booking/booking_list.h"
 
 #include "common/clock.h"
+#include "common/ward_context.h"
 #include "db/data.h"
-#include "shell/ward_context.h"
 
 namespace {
 const QString smallError = QStringLiteral("小错误");
 } // namespace
 
-BookingList::BookingList(Tdata1 &data, Prompter &prompter) : data_(data), prompter_(prompter) {}
+BookingList::BookingList(Tdata1 &data, Prompter &prompter, const WardContext &ward)
+    : data_(data), prompter_(prompter), ward_(ward) {}
 
-Dataset &BookingList::bookings() const { return data_.tovan; }
+Dataset &BookingList::bookings() const {
+    return data_.tovan;
+}
 
 void BookingList::applyFilter(BookingFilter filter) {
     filter_ = filter;
@@ -19,19 +22,22 @@ void BookingList::applyFilter(BookingFilter filter) {
     tovan.close();
     switch (filter) {
     case BookingFilter::All:
-        tovan.setQuery(QStringLiteral("SELECT * FROM rydj WHERE ksmpy = ?"), {WardContext::deptCode});
+        tovan.setQuery(QStringLiteral("SELECT * FROM rydj WHERE ksmpy = ?"), {ward_.deptCode});
         break;
     case BookingFilter::Normal:
     case BookingFilter::Special:
         tovan.setQuery(QStringLiteral("SELECT * FROM rydj WHERE ksmpy = ? AND sfhmd = ?"),
-                       {WardContext::deptCode, filter == BookingFilter::Special});
+                       {ward_.deptCode, filter == BookingFilter::Special});
         break;
     }
-    tovan.setOrder({QStringLiteral("sfhmd"), QStringLiteral("yydj"), QStringLiteral("djsj"), QStringLiteral("yysj")});
+    tovan.setOrder(
+        {QStringLiteral("sfhmd"), QStringLiteral("yydj"), QStringLiteral("djsj"), QStringLiteral("yysj")});
     tovan.open();
 }
 
-void BookingList::reload() { applyFilter(filter_); }
+void BookingList::reload() {
+    applyFilter(filter_);
+}
 
 void BookingList::add() {
     Dataset &tovan = data_.tovan;
@@ -43,10 +49,10 @@ void BookingList::add() {
         tovan.setValue(QStringLiteral("djsj"), now);
         tovan.setValue(QStringLiteral("yysj"), now.addDays(1));
         tovan.setValue(QStringLiteral("byxm"), QStringLiteral("新登记人"));
-        tovan.setValue(QStringLiteral("djryxm"), WardContext::userName);
+        tovan.setValue(QStringLiteral("djryxm"), ward_.userName);
         tovan.setValue(QStringLiteral("yydj"), QStringLiteral("3"));
         tovan.setValue(QStringLiteral("yybynb"), QStringLiteral("地方"));
-        tovan.setValue(QStringLiteral("ksmpy"), WardContext::deptCode);
+        tovan.setValue(QStringLiteral("ksmpy"), ward_.deptCode);
         tovan.setValue(QStringLiteral("sfhmd"), filter_ == BookingFilter::Special);
         tovan.post();
     }
@@ -87,7 +93,8 @@ void BookingList::remove() {
         prompter_.tell(QStringLiteral("特殊人员，\r\r不能删除！"), smallError, Prompter::Icon::Error);
         return;
     }
-    const QString question = QStringLiteral("删除") + tovan.text(QStringLiteral("byxm")) + QStringLiteral("的预约登记记录吗？");
+    const QString question =
+        QStringLiteral("删除") + tovan.text(QStringLiteral("byxm")) + QStringLiteral("的预约登记记录吗？");
     if (prompter_.ask(question, QStringLiteral("我的决定"), Prompter::Icon::Question))
         tovan.remove();
 }

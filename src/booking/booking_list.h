@@ -10,12 +10,14 @@
 
 class Dataset;
 class Tdata1;
+struct WardContext;
 
 enum class BookingFilter { All, Normal, Special };
 
 class BookingList {
 public:
-    BookingList(Tdata1 &data, Prompter &prompter);
+    // Bookings are the department's of ward; new ones carry its department and user.
+    BookingList(Tdata1 &data, Prompter &prompter, const WardContext &ward);
 
     // RadioButton1Click, RadioButton2Click, RadioButton3Click: re-reads the department's bookings of
     // that kind, ordered by kind, grade, registration and booked day; the first becomes current.
@@ -36,7 +38,7 @@ public:
 
     // Grades: "1" 特急, "2" 急, "3" 普通.
     static QString gradeText(const QString &grade);
-    static QString gradeOf(const QString &text);  // the stored grade of a shown text, empty when none
+    static QString gradeOf(const QString &text); // the stored grade of a shown text, empty when none
     static QColor gradeColour(const QString &grade);
     // Row background: military (lime) wins over special person (yellow); invalid for neither.
     static QColor rowColour(bool specialPerson, const QString &category);
@@ -44,6 +46,7 @@ public:
 private:
     Tdata1 &data_;
     Prompter &prompter_;
+    const WardContext &ward_;
     BookingFilter filter_ = BookingFilter::Normal;
 };
 

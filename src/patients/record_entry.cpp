@@ -4,12 +4,13 @@
 #include "common/clock.h"
 #include "common/date_formats.h"
 #include "common/errors.h"
+#include "common/ward_context.h"
 #include "db/data.h"
 #include "patients/pinyin.h"
-#include "patients/record_entry_state.h"
-#include "shell/ward_context.h"
 
-RecordEntry::RecordEntry(Tdata1 &data, Prompter &prompter) : data_(data), prompter_(prompter) {}
+RecordEntry::RecordEntry(Tdata1 &data, Prompter &prompter, const WardContext &ward,
+                         RecordEntryRequest request)
+    : data_(data), prompter_(prompter), ward_(ward), request_(std::move(request)) {}
 
 int RecordEntry::ageOn(const QDate &birth, const QDate &day) {
     const qint64 milliseconds = qAbs(birth.daysTo(day)) * qint64(86'400'000);
@@ -19,19 +20,19 @@ int RecordEntry::ageOn(const QDate &birth, const QDate &day) {
 void RecordEntry::FormShow() {
     const QDate today = Clock::current().today();
     Dataset &bed = data_.Ctemp;
-    if (RecordEntryState::entryMode == QStringLiteral("xr") && bed.isOpen() && bed.currentIndex() >= 0)
+    if (request_.entryMode == QStringLiteral("xr") && bed.isOpen() && bed.currentIndex() >= 0)
         bed.setValue(QStringLiteral("rysj"), today);
 
     Dataset &grzl = data_.grzl;
-    if (RecordEntryState::newRecord) {
+    if (request_.newRecord) {
         grzl.append();
-        if (RecordEntryState::blankRecord) {
+        if (request_.blankRecord) {
             grzl.setValue(QStringLiteral("byxm"), QStringLiteral("新患者"));
-            grzl.setValue(QStringLiteral("byid"), RecordEntryState::newRecordKey);
+            grzl.setValue(QStringLiteral("byid"), request_.newRecordKey);
             grzl.setValue(QStringLiteral("xrnb"), QStringLiteral("地方"));
             grzl.setValue(QStringLiteral("byxb"), QStringLiteral("男"));
         } else {
-            const RecordPrefill &p = RecordEntryState::entryPrefill;
+            const RecordPrefill &p = request_.entryPrefill;
             grzl.setValue(QStringLiteral("byxm"), p.byxm);
             grzl.setValue(QStringLiteral("byxb"), p.byxb);
             grzl.setValue(QStringLiteral("bynl"), p.bynl);
@@ -43,12 +44,12 @@ void RecordEntry::FormShow() {
             grzl.setValue(QStringLiteral("bylxrgx"), p.bylxrgx);
             grzl.setValue(QStringLiteral("ryzd"), p.ryzd);
             grzl.setValue(QStringLiteral("cyzd"), p.cyzd);
-            grzl.setValue(QStringLiteral("byid"), RecordEntryState::newRecordKey);
+            grzl.setValue(QStringLiteral("byid"), request_.newRecordKey);
         }
-        grzl.setValue(QStringLiteral("zwid2"), WardContext::homeDeptCode);
+        grzl.setValue(QStringLiteral("zwid2"), ward_.homeDeptCode);
         grzl.setValue(QStringLiteral("gzrynb"), QStringLiteral("xhs"));
         grzl.post();
-        RecordEntryState::recordKept = false;
+        result_.recordKept = false;
         return;
     }
     if (grzl.isOpen() && grzl.currentIndex() >= 0) {
@@ -59,7 +60,7 @@ void RecordEntry::FormShow() {
             grzl.post();
         }
     }
-    RecordEntryState::recordKept = true;
+    result_.recordKept = true;
 }
 
 bool RecordEntry::btn2Click(const Shown &shown) {
@@ -108,8 +109,8 @@ bool RecordEntry::btn2Click(const Shown &shown) {
         bed.rollbackTo(bedBefore);
         throw;
     }
-    RecordEntryState::recordSaved = true;
-    RecordEntryState::recordKept = true;
+    result_.recordSaved = true;
+    result_.recordKept = true;
 
     // The bed rows as the server has them now, on the same bed.
     if (bed.isOpen()) {
@@ -123,7 +124,7 @@ bool RecordEntry::btn2Click(const Shown &shown) {
 
 void RecordEntry::FormClose() {
     Dataset &grzl = data_.grzl;
-    if (!RecordEntryState::recordKept && grzl.isOpen() && grzl.currentIndex() >= 0)
+    if (!result_.recordKept && grzl.isOpen() && grzl.currentIndex() >= 0)
         grzl.remove();
 }
 

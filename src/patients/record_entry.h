@@ -10,13 +10,46 @@
 #include <QString>
 
 class Tdata1;
+struct WardContext;
+
+// The values a new record takes from its caller (the booking or the bed), an empty text where the
+// caller has none.
+struct RecordPrefill {
+    QString byxm;
+    QString byxb;
+    int bynl = 0;
+    QString xrnb;
+    QString bysj1;
+    QString byjtdh;
+    QString byjtlxr;
+    QString bylxrdh;
+    QString bylxrgx;
+    QString ryzd;
+    QString cyzd;
+};
+
+// What the caller of the record dialog asks for.
+struct RecordEntryRequest {
+    // "xr" admission, "xg" the patient of a bed, "jw" booking a returning patient.
+    QString entryMode;
+    bool newRecord = false;   // append a new record on show; otherwise edit the current row of grzl
+    bool blankRecord = false; // with newRecord: the blank defaults instead of entryPrefill
+    QString newRecordKey;     // with newRecord: its byid
+    RecordPrefill entryPrefill;
+};
+
+// What the record dialog tells its caller once it has closed.
+struct RecordEntryResult {
+    bool recordSaved = false; // the user saved the record
+    bool recordKept = false;  // the record stayed (false: an unsaved new record was deleted)
+};
 
 // Opens the record dialog modally on the current record of grzl with a caption, and returns once the
 // dialog has closed. The program shows TbylrForm; tests play the user's part on RecordEntry.
 class RecordDialogRunner {
 public:
     virtual ~RecordDialogRunner() = default;
-    virtual void runRecordDialog(const QString &caption) = 0;
+    virtual RecordEntryResult runRecordDialog(const RecordEntryRequest &request, const QString &caption) = 0;
 };
 
 class RecordEntry {
@@ -34,7 +67,12 @@ public:
         QString idNumber;        // ID号
     };
 
-    RecordEntry(Tdata1 &data, Prompter &prompter);
+    // New records carry ward's home department.
+    RecordEntry(Tdata1 &data, Prompter &prompter, const WardContext &ward, RecordEntryRequest request);
+
+    const RecordEntryRequest &request() const { return request_; }
+    // recordSaved and recordKept as they stand; final once FormClose has run.
+    const RecordEntryResult &result() const { return result_; }
 
     // Steps of showing the dialog that change data: the admission date of an admission, the new record
     // appended and stored, or the age of an existing record recomputed from its birth date.
@@ -57,4 +95,7 @@ public:
 private:
     Tdata1 &data_;
     Prompter &prompter_;
+    const WardContext &ward_;
+    RecordEntryRequest request_;
+    RecordEntryResult result_;
 };

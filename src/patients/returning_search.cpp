@@ -1,17 +1,17 @@
 // Returning-patient search rules.
 #include "patients/returning_search.h"
 
-#include "db/data.h"
 #include "common/gbk.h"
-#include "patients/record_entry.h"
-#include "patients/record_entry_state.h"
-#include "shell/ward_context.h"
+#include "common/ward_context.h"
+#include "db/data.h"
 
-ReturningSearch::ReturningSearch(Tdata1 &data, Prompter &prompter, RecordDialogRunner &recordDialog)
-    : data_(data), prompter_(prompter), recordDialog_(recordDialog) {}
+ReturningSearch::ReturningSearch(Tdata1 &data, Prompter &prompter, const WardContext &ward,
+                                 RecordDialogRunner &recordDialog, QString entryMode)
+    : data_(data), prompter_(prompter), ward_(ward), recordDialog_(recordDialog),
+      entryMode_(std::move(entryMode)) {}
 
 void ReturningSearch::FormCreate() {
-    RecordEntryState::pickResult = QStringLiteral("tc");
+    result_ = {};
 }
 
 QByteArray ReturningSearch::containsPattern(const QString &text) {
@@ -43,12 +43,12 @@ bool ReturningSearch::search(By by, const QString &text) {
     case By::Initials:
         grzl.setQuery(
             QStringLiteral("SELECT * FROM grzl WHERE zwid2 = ? AND xmpy LIKE ? ESCAPE '!' ORDER BY byxm"),
-            {WardContext::deptCode, containsPattern(typed)});
+            {ward_.deptCode, containsPattern(typed)});
         break;
     case By::Name:
         grzl.setQuery(
             QStringLiteral("SELECT * FROM grzl WHERE zwid2 = ? AND byxm LIKE ? ESCAPE '!' ORDER BY byxm"),
-            {WardContext::deptCode, containsPattern(typed)});
+            {ward_.deptCode, containsPattern(typed)});
         // Compared byte by byte, the second byte of one character and the first of the next can look
         // like the typed text; only names that contain it character by character stay.
         grzl.setFilter([typed](const Dataset::RowView &row) {
@@ -57,7 +57,7 @@ bool ReturningSearch::search(By by, const QString &text) {
         break;
     case By::IdNumber:
         grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE zwid2 = ? AND id = ? ORDER BY byxm"),
-                      {WardContext::deptCode, typed});
+                      {ward_.deptCode, typed});
         break;
     }
     try {
@@ -75,8 +75,7 @@ void ReturningSearch::Button2Click() {
     Dataset &grzl = data_.grzl;
     grzl.close();
     grzl.clearFilter();
-    grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE zwid2 = ? ORDER BY byxm"),
-                  {WardContext::deptCode});
+    grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE zwid2 = ? ORDER BY byxm"), {ward_.deptCode});
     grzl.open();
 }
 
@@ -84,13 +83,13 @@ bool ReturningSearch::pick() {
     Dataset &grzl = data_.grzl;
     if (!grzl.isOpen() || grzl.currentIndex() < 0)
         return false;
-    RecordEntryState::pickedPatientId = grzl.text(QStringLiteral("byid"));
-    RecordEntryState::pickResult = QStringLiteral("c");
+    result_.pickedPatientId = grzl.text(QStringLiteral("byid"));
+    result_.pickResult = QStringLiteral("c");
     return true;
 }
 
 void ReturningSearch::btn3Click() {
-    RecordEntryState::pickResult = QStringLiteral("tc");
+    result_.pickResult = QStringLiteral("tc");
 }
 
 void ReturningSearch::FormClose() {
@@ -98,15 +97,13 @@ void ReturningSearch::FormClose() {
     Dataset &grzl = data_.grzl;
     grzl.close();
     grzl.clearFilter();
-    if (RecordEntryState::pickResult != QStringLiteral("c"))
+    if (result_.pickResult != QStringLiteral("c"))
         return;
-    grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE byid = ?"), {RecordEntryState::pickedPatientId});
+    grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE byid = ?"), {result_.pickedPatientId});
     grzl.open();
-    if (RecordEntryState::entryMode == QStringLiteral("xr")) {
-        RecordEntryState::newRecord = false;
-        RecordEntryState::blankRecord = false;
-        RecordEntryState::recordSaved = false;
-        RecordEntryState::recordKept = false;
-        recordDialog_.runRecordDialog(QStringLiteral("患者录入"));
+    if (entryMode_ == QStringLiteral("xr")) {
+        RecordEntryRequest editPicked;
+        editPicked.entryMode = entryMode_;
+        result_.record = recordDialog_.runRecordDialog(editPicked, QStringLiteral("患者录入"));
     }
 }

@@ -3,17 +3,32 @@
 #pragma once
 
 #include "common/prompter.h"
+#include "patients/record_entry.h"
 
 #include <QString>
 
-class RecordDialogRunner;
 class Tdata1;
+struct WardContext;
+
+// What the search tells its caller once it has closed.
+struct ReturningPick {
+    QString pickResult = QStringLiteral("tc"); // "c" a record was picked, "tc" the user gave up
+    QString pickedPatientId;                   // byid of the picked record
+    RecordEntryResult record;                  // admission mode: the record dialog run on the pick
+    bool picked() const { return pickResult == QStringLiteral("c"); }
+};
 
 class ReturningSearch {
 public:
     enum class By { Initials, Name, IdNumber };
 
-    ReturningSearch(Tdata1 &data, Prompter &prompter, RecordDialogRunner &recordDialog);
+    // Searches ward's department; entryMode is the workflow that opened the search ("xr" admission:
+    // a pick leads into the record dialog).
+    ReturningSearch(Tdata1 &data, Prompter &prompter, const WardContext &ward,
+                    RecordDialogRunner &recordDialog, QString entryMode);
+
+    // pickResult, pickedPatientId and the record dialog's result as they stand; final after FormClose.
+    const ReturningPick &result() const { return result_; }
 
     // TjwForm.FormCreate: nothing picked yet.
     void FormCreate();
@@ -36,5 +51,8 @@ public:
 private:
     Tdata1 &data_;
     Prompter &prompter_;
+    const WardContext &ward_;
     RecordDialogRunner &recordDialog_;
+    QString entryMode_;
+    ReturningPick result_;
 };

@@ -3,8 +3,8 @@
 
 #include "common/errors.h"
 #include "common/ini_file.h"
+#include "common/ward_context.h"
 #include "db/dataset.h"
-#include "shell/ward_context.h"
 
 #include <QDir>
 
@@ -17,8 +17,8 @@ QString yhIniPath(const QString &programFolder) {
     return QDir(programFolder).filePath(QStringLiteral("yh.ini"));
 }
 
-Login::Login(Dataset &yhm, Prompter &prompter, QString programFolder)
-    : yhm_(yhm), prompter_(prompter), programFolder_(std::move(programFolder)) {}
+Login::Login(Dataset &yhm, Prompter &prompter, WardContext &ward, QString programFolder)
+    : yhm_(yhm), prompter_(prompter), ward_(ward), programFolder_(std::move(programFolder)) {}
 
 QString Login::open() {
     const QString code = IniFile(yhIniPath(programFolder_)).value(section, codeKey, QStringLiteral("kq"));
@@ -75,10 +75,10 @@ Login::Result Login::confirm(const QString &codeText, const QString &passwordTex
     }
     if (yhm_.locate(QStringLiteral("xmpy"), code) &&
         passwordText.trimmed() == yhm_.text(QStringLiteral("mm"))) {
-        WardContext::userName = yhm_.text(QStringLiteral("xm"));
-        WardContext::deptCode = yhm_.text(QStringLiteral("ksmpy_1"));
-        WardContext::deptName = yhm_.text(QStringLiteral("ksm_1"));
-        WardContext::homeDeptCode = yhm_.text(QStringLiteral("ksmpy"));
+        ward_.userName = yhm_.text(QStringLiteral("xm"));
+        ward_.deptCode = yhm_.text(QStringLiteral("ksmpy_1"));
+        ward_.deptName = yhm_.text(QStringLiteral("ksm_1"));
+        ward_.homeDeptCode = yhm_.text(QStringLiteral("ksmpy"));
         rememberCode(codeText);
         result_ = Result::Accepted;
         return result_;

@@ -8,6 +8,7 @@
 #include <QVector>
 
 class Dataset;
+struct WardContext;
 
 class Login {
 public:
@@ -22,7 +23,8 @@ public:
     static constexpr int maxUsers = 999;
 
     // yhm must be open in the order the dialog lists the users (by name); yh.ini lies in programFolder.
-    Login(Dataset &yhm, Prompter &prompter, QString programFolder);
+    // A successful login fills ward.
+    Login(Dataset &yhm, Prompter &prompter, WardContext &ward, QString programFolder);
 
     // Opening the dialog: returns the code to show (yh.ini "djyhm", default "kq"), loads the user list
     // and looks up the info line for it.
@@ -31,7 +33,7 @@ public:
     // The code field after a key was released.
     void codeKeyReleased(const QString &codeText);
 
-    // "确定": the checks and the three attempts. Fills WardContext on success.
+    // "确定": the checks and the three attempts. Fills the ward session on success.
     Result confirm(const QString &codeText, const QString &passwordText);
 
     const QString &infoLine() const { return infoLine_; }
@@ -48,6 +50,7 @@ private:
 
     Dataset &yhm_;
     Prompter &prompter_;
+    WardContext &ward_;
     QString programFolder_;
     QVector<User> users_;
     QString infoLine_;

@@ -4,16 +4,18 @@
 #include "booking/booking_list.h"
 #include "common/clock.h"
 #include "common/error_guard.h"
+#include "common/ward_context.h"
 #include "db/data.h"
-#include "shell/ward_context.h"
 
-MainShell::MainShell(Tdata1 &data, BookingList &bookings, Prompter &prompter)
-    : data_(data), bookings_(bookings), prompter_(prompter) {}
+MainShell::MainShell(Tdata1 &data, BookingList &bookings, Prompter &prompter, WardContext &ward)
+    : data_(data), bookings_(bookings), prompter_(prompter), ward_(ward) {}
 
-QString MainShell::caption() { return WardContext::userName + QStringLiteral("的Vexbel系统"); }
+QString MainShell::caption() const {
+    return ward_.userName + QStringLiteral("的Vexbel系统");
+}
 
-QString MainShell::statusText() {
-    return WardContext::unitName + QStringLiteral("    ") + WardContext::deptName + QStringLiteral("专版2.03");
+QString MainShell::statusText() const {
+    return ward_.unitName + QStringLiteral("    ") + ward_.deptName + QStringLiteral("专版2.03");
 }
 
 QString MainShell::clockText(const QDateTime &moment) {
@@ -28,9 +30,11 @@ bool MainShell::FormShow(ShellView &view) {
         // The department's users; only its staff stay visible.
         Dataset &yhm = data_.yhm;
         yhm.close();
-        yhm.setQuery(QStringLiteral("SELECT * FROM yhm WHERE ksmpy_1 = ?"), {WardContext::deptCode});
+        yhm.setQuery(QStringLiteral("SELECT * FROM yhm WHERE ksmpy_1 = ?"), {ward_.deptCode});
         yhm.open();
-        yhm.setFilter([](const Dataset::RowView &row) { return row.text(QStringLiteral("gzrynb")) == QStringLiteral("y"); });
+        yhm.setFilter([](const Dataset::RowView &row) {
+            return row.text(QStringLiteral("gzrynb")) == QStringLiteral("y");
+        });
 
         view.setStatusText(statusText());
         view.setClockText(clockText(Clock::current().now()));
@@ -38,18 +42,18 @@ bool MainShell::FormShow(ShellView &view) {
 
         Dataset &czdm = data_.czdm;
         czdm.close();
-        czdm.setQuery(QStringLiteral("SELECT * FROM zdm WHERE ksmpy = ? ORDER BY id"), {WardContext::deptCode});
+        czdm.setQuery(QStringLiteral("SELECT * FROM zdm WHERE ksmpy = ? ORDER BY id"), {ward_.deptCode});
         czdm.open();
 
-        WardContext::diagnoses = autolisttext(czdm, QStringLiteral("xml"));
-        WardContext::staffNames = autolisttext(yhm, QStringLiteral("xm"));
+        ward_.diagnoses = autolisttext(czdm, QStringLiteral("xml"));
+        ward_.staffNames = autolisttext(yhm, QStringLiteral("xm"));
 
         // The department's beds, and the free ones counted.
         Dataset &beds = data_.Cd22;
         beds.close();
-        beds.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE ksmpy = ?"), {WardContext::deptCode});
+        beds.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE ksmpy = ?"), {ward_.deptCode});
         beds.open();
-        view.setFreeBedCaptions(jscw(beds));
+        view.setFreeBedCaptions(jscw(beds, ward_.deptCode));
 
         view.setShowHint(true);
         view.setNewMessageSignal(false);

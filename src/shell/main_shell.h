@@ -10,6 +10,7 @@
 
 class BookingList;
 class Tdata1;
+struct WardContext;
 
 // What the show step writes on the window.
 class ShellView {
@@ -26,18 +27,20 @@ public:
 
 class MainShell {
 public:
-    MainShell(Tdata1 &data, BookingList &bookings, Prompter &prompter);
+    // The show step reads ward's department and fills its pick lists.
+    MainShell(Tdata1 &data, BookingList &bookings, Prompter &prompter, WardContext &ward);
 
     // Steps 2 to 10 of the show step. An error ends it at the failing step and is shown by the general
     // rule; the steps before it stay done. Returns false after an error.
     bool FormShow(ShellView &view);
 
-    static QString caption();                          // user name + "的Vexbel系统"
-    static QString statusText();                       // hospital, four spaces, department, "专版2.03"
+    QString caption() const;                           // user name + "的Vexbel系统"
+    QString statusText() const;                        // hospital, four spaces, department, "专版2.03"
     static QString clockText(const QDateTime &moment); // "yyyy年mm月dd日 hh时nn分"
 
 private:
     Tdata1 &data_;
     BookingList &bookings_;
     Prompter &prompter_;
+    WardContext &ward_;
 };

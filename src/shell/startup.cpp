@@ -2,14 +2,14 @@
 #include "shell/startup.h"
 
 #include "common/date_formats.h"
+#include "common/ward_context.h"
 #include "db/data.h"
-#include "shell/ward_context.h"
 
 #include <QDir>
 #include <QProcess>
 
-Startup::Startup(Tdata1 &data, Prompter &prompter, LoginRunner &login)
-    : data_(data), prompter_(prompter), login_(login) {}
+Startup::Startup(Tdata1 &data, Prompter &prompter, LoginRunner &login, WardContext &ward)
+    : data_(data), prompter_(prompter), login_(login), ward_(ward) {}
 
 QString Startup::updateProgramPath(const QString &programFolder) {
     return QDir(programFolder).filePath(QStringLiteral("update"));
@@ -45,9 +45,9 @@ void Startup::FormCreate() {
         yhm.setQuery(QStringLiteral("SELECT * FROM yhm  ORDER  BY xm"));
         yhm.open();
 
-        WardContext::unitName = data_.cdw.text(QStringLiteral("dw_1"));
+        ward_.unitName = data_.cdw.text(QStringLiteral("dw_1"));
 
-        if (!login_.runLogin()) {
+        if (!login_.runLogin(ward_)) {
             loginFailed_ = true;
             return;
         }

@@ -7,20 +7,22 @@
 #include <QString>
 
 class Tdata1;
+struct WardContext;
 
 // Release number of this program; a larger number in sj.bb_cwdj announces a newer release.
 inline constexpr int programRelease = 2200;
 
-// Runs the login dialog; true when a user logged in.
+// Runs the login dialog; true when a user logged in, whom the login then put into ward.
 class LoginRunner {
 public:
     virtual ~LoginRunner() = default;
-    virtual bool runLogin() = 0;
+    virtual bool runLogin(WardContext &ward) = 0;
 };
 
 class Startup {
 public:
-    Startup(Tdata1 &data, Prompter &prompter, LoginRunner &login);
+    // Fills ward: the hospital name, then the login's user and department.
+    Startup(Tdata1 &data, Prompter &prompter, LoginRunner &login, WardContext &ward);
 
     // TmainForm.FormCreate.
     void FormCreate();
@@ -38,6 +40,7 @@ private:
     Tdata1 &data_;
     Prompter &prompter_;
     LoginRunner &login_;
+    WardContext &ward_;
     bool startupOk_ = false;
     bool updateRequested_ = false;
     bool loginFailed_ = false;

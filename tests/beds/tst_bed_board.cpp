@@ -2,10 +2,9 @@
 // selection, and moves, including a failing write and a move racing another workstation.
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
-#include "booking/booking_list.h"
 #include "common/errors.h"
+#include "common/ward_context.h"
 #include "db/data.h"
-#include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
@@ -25,7 +24,7 @@ class TestBedBoard : public QObject {
     QTemporaryDir folder;
     ScriptedPrompter prompter;
     std::unique_ptr<Tdata1> data;
-    std::unique_ptr<BookingList> bookings;
+    WardContext ward;
     std::unique_ptr<BedViewModel> items;
     std::unique_ptr<RecordingBedView> view;
     std::unique_ptr<BedBoard> board;
@@ -64,16 +63,14 @@ private slots:
     void init() {
         db.freshWard(bedWardSql());
         data = connectedDataModule(folder.path());
-        WardContext::clear();
-        WardContext::deptCode = QStringLiteral("XNK");
+        ward = {};
+        ward.deptCode = QStringLiteral("XNK");
         prompter.clear();
-        bookings = std::make_unique<BookingList>(*data, prompter);
-        bookings->applyFilter(BookingFilter::Normal);
         items = std::make_unique<BedViewModel>();
         view = std::make_unique<RecordingBedView>();
-        board = std::make_unique<BedBoard>(*data, *bookings, prompter, *items, *view);
+        board = std::make_unique<BedBoard>(*data, prompter, ward, *items, *view);
         items->setMoveHandler([this](int source, int target) { board->ListView1DragDrop(source, target); });
-        board->TabSheet2Show();
+        board->refreshBedView();
     }
     void cleanup() { db.run(QStringLiteral("DROP TRIGGER IF EXISTS jb.fail_second_write")); }
 
@@ -100,7 +97,7 @@ private slots:
 
     void hiddenBedStaysHiddenAfterTheTabWasShown() {
         view->selected = 3;
-        board->BitBtn4Click();
+        board->rereadBedsAndRecount();
         QCOMPARE(items->rowOfBed(QStringLiteral("加1床")), -1);
         QCOMPARE(view->selected, -1); // no selection after a rebuild
         QVERIFY(!data->Ctemp.locate(QStringLiteral("mc"), QStringLiteral("加1床")));
@@ -108,7 +105,7 @@ private slots:
         // Another workstation's change shows after the refresh.
         db.run(QStringLiteral(
             "UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方', img = 5 WHERE id = 5"));
-        board->BitBtn4Click();
+        board->rereadBedsAndRecount();
         QCOMPARE(items->item(rowOf(QStringLiteral("5床"))).caption, QStringLiteral("5床单人间\r周八*"));
         QCOMPARE(view->captions[0], QStringLiteral("空地方男床0张"));
     }

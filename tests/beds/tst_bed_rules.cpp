@@ -1,7 +1,6 @@
 // The bed icon rules as one table of cases, and the free-bed summary against real bed rows.
 #include "beds/bed_rules.h"
 #include "db/data.h"
-#include "shell/ward_context.h"
 #include "support/test_database.h"
 #include "support/ward_fixtures.h"
 
@@ -108,20 +107,18 @@ private slots:
         Tdata1 data(folder.path());
         data.DSServerModuleCreate();
         QVERIFY(data.created());
-        WardContext::deptCode = QStringLiteral("XNK");
         // Free: 2床 and the spare bed (civilian female), 4床 (booked, military male), 5床 (civilian male),
         // 6床 (no category). Not free: the hidden 加1床, 7床 with an empty name, the occupied beds.
         const FreeBedCaptions expected = {QStringLiteral("空地方男床1张"), QStringLiteral("空地方女床2张"),
                                           QStringLiteral("空军人男床1张"), QStringLiteral("空军人女床0张")};
-        QCOMPARE(jscw(data.Cd22), expected);
-        QCOMPARE(jscw(data.Cd22), expected); // twice gives the same
+        QCOMPARE(jscw(data.Cd22, QStringLiteral("XNK")), expected);
+        QCOMPARE(jscw(data.Cd22, QStringLiteral("XNK")), expected); // twice gives the same
         QCOMPARE(data.Cd22.recordCount(), 5);
         // A change by another workstation shows at the next count.
         db.run(QStringLiteral("UPDATE jb.cwbh SET byxm = NULL WHERE id = 3"));
-        QCOMPARE(jscw(data.Cd22)[3], QStringLiteral("空军人女床1张"));
-        WardContext::deptCode = QStringLiteral("GK");
-        QCOMPARE(jscw(data.Cd22)[0], QStringLiteral("空地方男床1张"));
-        QCOMPARE(jscw(data.Cd22)[1], QStringLiteral("空地方女床0张"));
+        QCOMPARE(jscw(data.Cd22, QStringLiteral("XNK"))[3], QStringLiteral("空军人女床1张"));
+        QCOMPARE(jscw(data.Cd22, QStringLiteral("GK"))[0], QStringLiteral("空地方男床1张"));
+        QCOMPARE(jscw(data.Cd22, QStringLiteral("GK"))[1], QStringLiteral("空地方女床0张"));
     }
 };
 

@@ -3,10 +3,10 @@
 #include "beds/gui/bed_list_view.h"
 #include "beds/gui/bed_tab.h"
 #include "booking/gui/booking_grid.h"
+#include "common/ward_context.h"
 #include "db/data.h"
 #include "shell/gui/hs.h"
 #include "shell/login.h"
-#include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
@@ -40,7 +40,6 @@ private slots:
     void initTestCase() { db.writeProgramFolder(folder.path()); }
     void init() {
         db.freshWard(bedWardSql());
-        WardContext::clear();
         prompter.clear();
         data = std::make_unique<Tdata1>(folder.path());
         data->DSServerModuleCreate();

@@ -3,8 +3,8 @@
 #include "booking/booking_grid_model.h"
 #include "booking/booking_list.h"
 #include "common/clock.h"
+#include "common/ward_context.h"
 #include "db/data.h"
-#include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/ward_fixtures.h"
@@ -23,6 +23,7 @@ class TestBookingList : public QObject {
     TestDatabase &db = TestDatabase::instance();
     QTemporaryDir folder;
     std::unique_ptr<Tdata1> data;
+    WardContext ward;
     std::unique_ptr<BookingList> list;
     ScriptedPrompter prompter;
     FixedClock clock{QDateTime(QDate(2026, 12, 31), QTime(10, 15, 30))};
@@ -48,10 +49,10 @@ private slots:
     void init() {
         db.freshWard(bookingWardSql());
         data = connectedDataModule(folder.path());
-        WardContext::clear();
-        WardContext::userName = QStringLiteral("张海燕");
-        WardContext::deptCode = QStringLiteral("XNK");
-        list = std::make_unique<BookingList>(*data, prompter);
+        ward = {};
+        ward.userName = QStringLiteral("张海燕");
+        ward.deptCode = QStringLiteral("XNK");
+        list = std::make_unique<BookingList>(*data, prompter, ward);
         list->applyFilter(BookingFilter::Normal); // as the main window opens it
         prompter.clear();
     }
@@ -237,7 +238,7 @@ private slots:
     }
 
     void deleteOnAnEmptyListRefuses() {
-        WardContext::deptCode = QStringLiteral("NONE");
+        ward.deptCode = QStringLiteral("NONE");
         list->applyFilter(BookingFilter::All);
         list->remove();
         QCOMPARE(prompter.calls,

@@ -4,8 +4,8 @@
 #include "booking/booking_list.h"
 #include "booking/gui/booking_grid.h"
 #include "booking/gui/booking_tab.h"
+#include "common/ward_context.h"
 #include "db/data.h"
-#include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/typing.h"
@@ -29,6 +29,7 @@ class TestBookingTab : public QObject {
     QTemporaryDir folder;
     ScriptedPrompter prompter;
     std::unique_ptr<Tdata1> data;
+    WardContext ward;
     std::unique_ptr<BookingList> list;
     std::unique_ptr<QWidget> window;
     BookingTab *tab = nullptr;
@@ -50,16 +51,16 @@ private slots:
     void init() {
         db.freshWard(bookingWardSql());
         data = connectedDataModule(folder.path());
-        WardContext::clear();
-        WardContext::userName = QStringLiteral("孔琴");
-        WardContext::deptCode = QStringLiteral("XNK");
-        WardContext::diagnoses = QStringLiteral("冠心病\r高血压\r");
+        ward = {};
+        ward.userName = QStringLiteral("孔琴");
+        ward.deptCode = QStringLiteral("XNK");
+        ward.diagnoses = QStringLiteral("冠心病\r高血压\r");
         prompter.clear();
-        list = std::make_unique<BookingList>(*data, prompter);
+        list = std::make_unique<BookingList>(*data, prompter, ward);
         window = std::make_unique<QWidget>();
         auto *layout = new QHBoxLayout(window.get());
         grid = new BookingGrid(data->tovan, prompter, window.get());
-        tab = new BookingTab(*list, prompter, window.get());
+        tab = new BookingTab(*list, prompter, ward, window.get());
         layout->addWidget(grid);
         layout->addWidget(tab);
         list->applyFilter(BookingFilter::Normal);
@@ -190,7 +191,7 @@ private slots:
     }
 
     void emptyListKeepsTheFieldsEmpty() {
-        WardContext::deptCode = QStringLiteral("NONE");
+        ward.deptCode = QStringLiteral("NONE");
         control<QRadioButton>(QStringLiteral("RadioButton1"))->click();
         auto *name = control<QLineEdit>(QStringLiteral("byxmEdit"));
         QCOMPARE(name->text(), QString());

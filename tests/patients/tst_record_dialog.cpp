@@ -2,11 +2,10 @@
 // calendar, the photo box, and saving or closing by its buttons. Real widgets, real server.
 #include "common/date_formats.h"
 #include "common/gui/date_field.h"
+#include "common/ward_context.h"
 #include "db/data.h"
 #include "patients/gui/bylr.h"
 #include "patients/jpeg.h"
-#include "patients/record_entry_state.h"
-#include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/ward_fixtures.h"
@@ -26,6 +25,8 @@ class TestRecordDialog : public QObject {
     QTemporaryDir folder;
     ScriptedPrompter prompter;
     std::unique_ptr<Tdata1> data;
+    WardContext ward;
+    RecordEntryRequest request;
 
     void openRecord(const QString &key) {
         data->grzl.close();
@@ -44,27 +45,14 @@ private slots:
     void init() {
         db.freshWard(recordWardSql());
         data = connectedDataModule(folder.path());
-        WardContext::clear();
-        WardContext::deptCode = QStringLiteral("XNK");
-        WardContext::homeDeptCode = QStringLiteral("XNK");
-        WardContext::diagnoses = QStringLiteral("冠心病\r高血压\r");
-        WardContext::staffNames = QStringLiteral("孔琴\r张海燕\r");
+        ward = {};
+        ward.deptCode = QStringLiteral("XNK");
+        ward.homeDeptCode = QStringLiteral("XNK");
+        ward.diagnoses = QStringLiteral("冠心病\r高血压\r");
+        ward.staffNames = QStringLiteral("孔琴\r张海燕\r");
         prompter.clear();
-        RecordEntryState::entryMode = QStringLiteral("xg");
-        RecordEntryState::newRecord = false;
-        RecordEntryState::recordSaved = false;
-    }
-
-    void jpegRoundTrip() {
-        QImage red(40, 30, QImage::Format_RGB32);
-        red.fill(QColor(200, 20, 20));
-        const QByteArray jpeg = encodeJpeg(red);
-        QVERIFY(jpeg.startsWith("\xFF\xD8"));
-        const QImage back = decodeJpeg(jpeg);
-        QCOMPARE(back.size(), red.size());
-        QVERIFY(qAbs(back.pixelColor(20, 15).red() - 200) < 12);
-        QVERIFY(decodeJpeg(QByteArray("not a jpeg")).isNull());
-        QVERIFY(decodeJpeg(QByteArray()).isNull());
+        request = {};
+        request.entryMode = QStringLiteral("xg");
     }
 
     void layoutAndPickLists() {
@@ -73,7 +61,7 @@ private slots:
         db.admin().execute(QStringLiteral("UPDATE jb.grzl SET gzz_2 = ? WHERE byid = ?"),
                            {encodeJpeg(photo), QStringLiteral("20261201080000")});
         openRecord(QStringLiteral("20261201080000"));
-        TbylrForm dialog(*data, prompter);
+        TbylrForm dialog(*data, prompter, ward, request);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("患者录入"));
@@ -116,7 +104,7 @@ private slots:
     void digitsOnlyBoxesRefuseLetters() {
         QFETCH(QString, box);
         openRecord(QStringLiteral("20261201080001"));
-        TbylrForm dialog(*data, prompter);
+        TbylrForm dialog(*data, prompter, ward, request);
         dialog.show();
         auto *edit = dialog.findChild<QLineEdit *>(box);
         QVERIFY(edit);
@@ -128,7 +116,7 @@ private slots:
 
     void calendarCloseUpSetsTheAge() {
         openRecord(QStringLiteral("20261201080001"));
-        TbylrForm dialog(*data, prompter);
+        TbylrForm dialog(*data, prompter, ward, request);
         dialog.show();
         auto *birth = dialog.findChild<DateField *>(QStringLiteral("bycsnyEdit"));
         birth->showCalendar();
@@ -141,7 +129,7 @@ private slots:
 
     void saveButtonStoresAndCloses() {
         openRecord(QStringLiteral("20261201080001"));
-        TbylrForm dialog(*data, prompter);
+        TbylrForm dialog(*data, prompter, ward, request);
         dialog.show();
         auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("byxmEdit"));
         name->selectAll();
@@ -152,16 +140,16 @@ private slots:
         QCOMPARE(
             db.scalar(QStringLiteral("SELECT xmpy FROM jb.grzl WHERE byid = '20261201080001'")).toString(),
             QStringLiteral("LINA"));
-        QVERIFY(RecordEntryState::recordSaved);
+        QVERIFY(dialog.entry().result().recordSaved);
     }
 
     void closeButtonDropsANewRecord() {
-        RecordEntryState::entryMode = QStringLiteral("xr");
-        RecordEntryState::newRecord = true;
-        RecordEntryState::blankRecord = true;
-        RecordEntryState::newRecordKey = QStringLiteral("20261231120000");
-        openRecord(RecordEntryState::newRecordKey);
-        TbylrForm dialog(*data, prompter);
+        request.entryMode = QStringLiteral("xr");
+        request.newRecord = true;
+        request.blankRecord = true;
+        request.newRecordKey = QStringLiteral("20261231120000");
+        openRecord(request.newRecordKey);
+        TbylrForm dialog(*data, prompter, ward, request);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("byxmEdit"))->text(), QStringLiteral("新患者"));
@@ -172,7 +160,7 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.grzl WHERE byid = '20261231120000'"))
                      .toLongLong(),
                  0);
-        QVERIFY(!RecordEntryState::recordKept);
+        QVERIFY(!dialog.entry().result().recordKept);
     }
 };
 

@@ -3,15 +3,13 @@
 // bed's patient.
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
-#include "booking/booking_list.h"
 #include "common/clock.h"
 #include "common/date_formats.h"
 #include "common/errors.h"
+#include "common/ward_context.h"
 #include "db/data.h"
-#include "patients/patient_info.h"
 #include "patients/record_entry.h"
-#include "patients/record_entry_state.h"
-#include "shell/ward_context.h"
+#include "shell/patient_info.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
@@ -38,16 +36,19 @@ RecordEntry::Shown shownOf(Tdata1 &data) {
 } // namespace
 
 // "个人信息" with everything it works with: the bed board over the department's beds shown, a
-// played record dialog, and the bed window.
+// played record dialog, and the bed window; clicked on the bed the window has selected.
 struct BedWorkflow {
-    BedWorkflow(Tdata1 &data, Prompter &prompter)
-        : bookings(data, prompter), board(data, bookings, prompter, items, view), dialog(data, prompter),
-          info(data, prompter, dialog, board, view, items) {
-        board.TabSheet2Show();
+    BedWorkflow(Tdata1 &data, Prompter &prompter, const WardContext &ward)
+        : board(data, prompter, ward, items, view), dialog(data, prompter, ward),
+          info(data, prompter, dialog, board) {
+        board.refreshBedView();
     }
     auto parts() { return std::tie(items, view, dialog, info); }
+    void clickOnSelectedBed() {
+        info.BitBtn13Click(view.selected < 0 ? std::nullopt
+                                             : std::optional<QString>(items.item(view.selected).bedName()));
+    }
 
-    BookingList bookings;
     BedViewModel items;
     RecordingBedView view;
     BedBoard board;
@@ -63,6 +64,8 @@ class TestRecordEntry : public QObject {
     ScriptedPrompter prompter;
     FixedClock clock{QDateTime(QDate(2026, 12, 31), QTime(9, 30, 0))};
     std::unique_ptr<Tdata1> data;
+    WardContext ward;
+    RecordEntryRequest request;
 
     QVariant record(const QString &field, const QString &key) {
         return db.scalar(QStringLiteral("SELECT %1 FROM jb.grzl WHERE byid = ?").arg(field), {key});
@@ -82,9 +85,9 @@ class TestRecordEntry : public QObject {
         QVERIFY(data->Ctemp.locate(QStringLiteral("id"), id));
     }
     void newMode(const QString &key, bool blank) {
-        RecordEntryState::newRecord = true;
-        RecordEntryState::blankRecord = blank;
-        RecordEntryState::newRecordKey = key;
+        request.newRecord = true;
+        request.blankRecord = blank;
+        request.newRecordKey = key;
         openRecord(key);
     }
 
@@ -98,16 +101,12 @@ private slots:
     void init() {
         db.freshWard(recordWardSql());
         data = connectedDataModule(folder.path());
-        WardContext::clear();
-        WardContext::deptCode = QStringLiteral("XNK");
-        WardContext::homeDeptCode = QStringLiteral("JZK");
+        ward = {};
+        ward.deptCode = QStringLiteral("XNK");
+        ward.homeDeptCode = QStringLiteral("JZK");
         prompter.clear();
-        RecordEntryState::entryMode = QStringLiteral("xr");
-        RecordEntryState::newRecord = false;
-        RecordEntryState::blankRecord = false;
-        RecordEntryState::recordSaved = false;
-        RecordEntryState::recordKept = false;
-        RecordEntryState::entryPrefill = {};
+        request = {};
+        request.entryMode = QStringLiteral("xr");
     }
     void cleanup() { db.run(QStringLiteral("DROP TRIGGER IF EXISTS jb.fail_bed_update")); }
 
@@ -132,14 +131,14 @@ private slots:
     void newRecordFromPrefillIsStoredWhenShown() {
         onBed(3);
         newMode(QStringLiteral("20261231093000"), false);
-        RecordEntryState::entryPrefill = {
+        request.entryPrefill = {
             QStringLiteral("马小红"), QStringLiteral("女"),          33,
             QStringLiteral("部队"),   QStringLiteral("13800000001"), QStringLiteral("0101234567"),
             QStringLiteral("马大"),   QStringLiteral("13800000002"), QStringLiteral("父母"),
             QStringLiteral("冠心病"), QStringLiteral("高血压")};
-        RecordEntry entry(*data, prompter);
+        RecordEntry entry(*data, prompter, ward, request);
         entry.FormShow();
-        QVERIFY(!RecordEntryState::recordKept);
+        QVERIFY(!entry.result().recordKept);
         const QString key = QStringLiteral("20261231093000");
         QCOMPARE(record(QStringLiteral("byxm"), key).toString(), QStringLiteral("马小红"));
         QCOMPARE(record(QStringLiteral("bynl"), key).toLongLong(), 33);
@@ -153,13 +152,13 @@ private slots:
         // Closed without saving: the new record is gone.
         entry.FormClose();
         QVERIFY(!record(QStringLiteral("byid"), key).isValid());
-        QVERIFY(!RecordEntryState::recordKept);
+        QVERIFY(!entry.result().recordKept);
     }
 
     void blankNewRecordGetsTheDefaults() {
         onBed(3);
         newMode(QStringLiteral("20261231093001"), true);
-        RecordEntry entry(*data, prompter);
+        RecordEntry entry(*data, prompter, ward, request);
         entry.FormShow();
         const QString key = QStringLiteral("20261231093001");
         QCOMPARE(record(QStringLiteral("byxm"), key).toString(), QStringLiteral("新患者"));
@@ -170,19 +169,21 @@ private slots:
 
     void existingRecordAgeFollowsTheBirthDate() {
         // 张三 has a birth date: his age is recomputed and stored on show; 李张三 has none and keeps his.
-        RecordEntryState::entryMode = QStringLiteral("xg");
+        request.entryMode = QStringLiteral("xg");
         openRecord(QStringLiteral("20261201080000"));
-        RecordEntry(*data, prompter).FormShow();
-        QVERIFY(RecordEntryState::recordKept);
+        RecordEntry first(*data, prompter, ward, request);
+        first.FormShow();
+        QVERIFY(first.result().recordKept);
         QCOMPARE(record(QStringLiteral("bynl"), QStringLiteral("20261201080000")).toLongLong(), 46);
         QCOMPARE(record(QStringLiteral("gzrynb"), QStringLiteral("20261201080000")).toString(),
                  QStringLiteral("xhs"));
         openRecord(QStringLiteral("20261201080001"));
-        RecordEntry(*data, prompter).FormShow();
+        RecordEntry second(*data, prompter, ward, request);
+        second.FormShow();
         QCOMPARE(record(QStringLiteral("bynl"), QStringLiteral("20261201080001")).toLongLong(), 52);
         QCOMPARE(record(QStringLiteral("gzrynb"), QStringLiteral("20261201080001")).toString(),
                  QStringLiteral("jb"));
-        QVERIFY(RecordEntryState::recordKept);
+        QVERIFY(second.result().recordKept);
     }
 
     void saveChecksInOrder_data() {
@@ -204,7 +205,7 @@ private slots:
         QFETCH(QString, message);
         onBed(1);
         openRecord(QStringLiteral("20261201080001"));
-        RecordEntry entry(*data, prompter);
+        RecordEntry entry(*data, prompter, ward, request);
         entry.FormShow();
         data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("李章三"));
         RecordEntry::Shown shown = shownOf(*data);
@@ -225,13 +226,13 @@ private slots:
                                      message, QStringLiteral("小错误"), Icon::Error)}));
         QCOMPARE(record(QStringLiteral("byxm"), QStringLiteral("20261201080001")).toString(),
                  QStringLiteral("李张三"));
-        QVERIFY(!RecordEntryState::recordSaved);
+        QVERIFY(!entry.result().recordSaved);
     }
 
     void saveStoresRecordInitialsBedAndTheBedsHoldingIt() {
         onBed(1);
         openRecord(QStringLiteral("20261201080000"));
-        RecordEntry entry(*data, prompter);
+        RecordEntry entry(*data, prompter, ward, request);
         entry.FormShow();
         data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("张三林"));
         data->grzl.setValue(QStringLiteral("byzwid"), QStringLiteral("SB-01"));
@@ -240,8 +241,8 @@ private slots:
         data->Ctemp.setValue(QStringLiteral("szys"), QStringLiteral("孔琴"));
         QVERIFY(entry.btn2Click(shownOf(*data)));
         QVERIFY(prompter.calls.isEmpty());
-        QVERIFY(RecordEntryState::recordSaved);
-        QVERIFY(RecordEntryState::recordKept);
+        QVERIFY(entry.result().recordSaved);
+        QVERIFY(entry.result().recordKept);
         const QString key = QStringLiteral("20261201080000");
         QCOMPARE(record(QStringLiteral("byxm"), key).toString(), QStringLiteral("张三林"));
         QCOMPARE(record(QStringLiteral("xmpy"), key).toString(), QStringLiteral("ZSL"));
@@ -267,7 +268,7 @@ private slots:
                            "'bed refused'; END IF; END"));
         onBed(1);
         openRecord(QStringLiteral("20261201080000"));
-        RecordEntry entry(*data, prompter);
+        RecordEntry entry(*data, prompter, ward, request);
         entry.FormShow();
         data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("张三林"));
         data->Ctemp.setValue(QStringLiteral("szys"), QStringLiteral("孔琴"));
@@ -278,7 +279,7 @@ private slots:
         QCOMPARE(record(QStringLiteral("byxm"), key).toString(), QStringLiteral("张三"));
         QCOMPARE(record(QStringLiteral("xmpy"), key).toString(), QStringLiteral("ZS"));
         QVERIFY(bed(QStringLiteral("szys"), 1).isNull());
-        QVERIFY(!RecordEntryState::recordSaved);
+        QVERIFY(!entry.result().recordSaved);
         // What the user typed is still there, and a second save stores it.
         QCOMPARE(data->grzl.text(QStringLiteral("byxm")), QStringLiteral("张三林"));
         QCOMPARE(data->Ctemp.text(QStringLiteral("szys")), QStringLiteral("孔琴"));
@@ -290,7 +291,7 @@ private slots:
 
     void birthDateCalendarSetsTheAge() {
         openRecord(QStringLiteral("20261201080001"));
-        RecordEntry entry(*data, prompter);
+        RecordEntry entry(*data, prompter, ward, request);
         entry.DBDateTimeEditEh1CloseUp(QDate(2000, 1, 1));
         QCOMPARE(data->grzl.value(QStringLiteral("bynl")).toLongLong(), 26);
         // Nothing is stored until the save.
@@ -299,7 +300,7 @@ private slots:
 
     void deletingThePhotoTakesEffectAtOnce() {
         openRecord(QStringLiteral("20261201080000"));
-        RecordEntry entry(*data, prompter);
+        RecordEntry entry(*data, prompter, ward, request);
         QVERIFY(!entry.photo().isEmpty());
         entry.SpeedButton5Click();
         entry.FormClose();
@@ -320,10 +321,10 @@ private slots:
         QFETCH(int, selectedBed);
         QFETCH(QString, message);
         QFETCH(QString, caption);
-        BedWorkflow flow(*data, prompter);
+        BedWorkflow flow(*data, prompter, ward);
         auto [items, view, dialog, info] = flow.parts();
         view.selected = selectedBed < 0 ? -1 : items.rowOfBed(QStringLiteral("%1床").arg(selectedBed));
-        info.BitBtn13Click();
+        flow.clickOnSelectedBed();
         QCOMPARE(prompter.calls.size(), 1);
         QCOMPARE(prompter.calls[0].text, message);
         QCOMPARE(prompter.calls[0].caption, caption);
@@ -331,17 +332,17 @@ private slots:
     }
 
     void patientInfoEditsTheRecordAndUpdatesTheBed() {
-        BedWorkflow flow(*data, prompter);
+        BedWorkflow flow(*data, prompter, ward);
         auto [items, view, dialog, info] = flow.parts();
         view.selected = items.rowOfBed(QStringLiteral("1床"));
         dialog.user = [this](RecordEntry &entry) {
-            QCOMPARE(RecordEntryState::entryMode, QStringLiteral("xg"));
-            QVERIFY(!RecordEntryState::newRecord);
+            QCOMPARE(entry.request().entryMode, QStringLiteral("xg"));
+            QVERIFY(!entry.request().newRecord);
             data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("张山"));
             data->grzl.setValue(QStringLiteral("xrnb"), QStringLiteral("部队"));
             QVERIFY(entry.btn2Click(shownOf(*data)));
         };
-        info.BitBtn13Click();
+        flow.clickOnSelectedBed();
         QCOMPARE(dialog.opened, 1);
         QCOMPARE(dialog.caption, QStringLiteral("张三的个人资料"));
         QVERIFY(prompter.calls.isEmpty());
@@ -364,12 +365,12 @@ private slots:
     }
     void patientInfoCreatesAMissingRecordFromTheBed() {
         QFETCH(bool, yes);
-        BedWorkflow flow(*data, prompter);
+        BedWorkflow flow(*data, prompter, ward);
         auto [items, view, dialog, info] = flow.parts();
         view.selected = items.rowOfBed(QStringLiteral("2床"));
         dialog.user = [this](RecordEntry &entry) { QVERIFY(entry.btn2Click(shownOf(*data))); };
         prompter.answer(yes);
-        info.BitBtn13Click();
+        flow.clickOnSelectedBed();
         QCOMPARE(prompter.calls.size(), 1);
         QCOMPARE(prompter.calls[0].text, QStringLiteral("缺少个人资料，决定增加  “吴六” 的个人资料吗？"));
         QCOMPARE(dialog.opened, yes ? 1 : 0);

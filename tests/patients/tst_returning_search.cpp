@@ -2,12 +2,11 @@
 // exact name matches on GBK text, other departments, empty boxes, picking, giving up, closing, the
 // record dialog after a pick in admission mode, the photo preview and the key filters.
 #include "common/date_formats.h"
+#include "common/ward_context.h"
 #include "db/data.h"
 #include "patients/gui/jw.h"
 #include "patients/record_entry.h"
-#include "patients/record_entry_state.h"
 #include "patients/returning_search.h"
-#include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
@@ -31,6 +30,7 @@ class TestReturningSearch : public QObject {
     QTemporaryDir folder;
     ScriptedPrompter prompter;
     std::unique_ptr<Tdata1> data;
+    WardContext ward;
     std::unique_ptr<PlayedRecordDialog> recordDialog;
     std::unique_ptr<ReturningSearch> search;
 
@@ -51,12 +51,12 @@ private slots:
     void init() {
         db.freshWard(recordWardSql());
         data = connectedDataModule(folder.path());
-        WardContext::clear();
-        WardContext::deptCode = QStringLiteral("XNK");
+        ward = {};
+        ward.deptCode = QStringLiteral("XNK");
         prompter.clear();
-        RecordEntryState::entryMode = QStringLiteral("jw");
-        recordDialog = std::make_unique<PlayedRecordDialog>(*data, prompter);
-        search = std::make_unique<ReturningSearch>(*data, prompter, *recordDialog);
+        recordDialog = std::make_unique<PlayedRecordDialog>(*data, prompter, ward);
+        search =
+            std::make_unique<ReturningSearch>(*data, prompter, ward, *recordDialog, QStringLiteral("jw"));
         search->FormCreate();
     }
 
@@ -128,8 +128,8 @@ private slots:
         QVERIFY(data->grzl.locate(QStringLiteral("byxm"), QStringLiteral("李张三")));
         QVERIFY(search->pick());
         search->FormClose();
-        QCOMPARE(RecordEntryState::pickResult, QStringLiteral("c"));
-        QCOMPARE(RecordEntryState::pickedPatientId, QStringLiteral("20261201080001"));
+        QCOMPARE(search->result().pickResult, QStringLiteral("c"));
+        QCOMPARE(search->result().pickedPatientId, QStringLiteral("20261201080001"));
         QCOMPARE(data->grzl.recordCount(), 1);
         QCOMPARE(data->grzl.text(QStringLiteral("xrnb")), QStringLiteral("部队")); // all fields
         QVERIFY(!data->photoPreviewAttached());
@@ -139,33 +139,34 @@ private slots:
     void pickOnAnEmptyListDoesNothing() {
         search->search(ReturningSearch::By::IdNumber, QStringLiteral("999"));
         QVERIFY(!search->pick());
-        QCOMPARE(RecordEntryState::pickResult, QStringLiteral("tc"));
+        QCOMPARE(search->result().pickResult, QStringLiteral("tc"));
     }
 
     void givingUpClosesTheRecords() {
         search->search(ReturningSearch::By::Initials, QStringLiteral("ZS"));
         search->btn3Click();
         search->FormClose();
-        QCOMPARE(RecordEntryState::pickResult, QStringLiteral("tc"));
+        QCOMPARE(search->result().pickResult, QStringLiteral("tc"));
         QVERIFY(!data->grzl.isOpen());
     }
 
     void pickInAdmissionModeOpensTheRecordDialog() {
-        RecordEntryState::entryMode = QStringLiteral("xr");
-        RecordEntryState::recordKept = false;
+        search =
+            std::make_unique<ReturningSearch>(*data, prompter, ward, *recordDialog, QStringLiteral("xr"));
+        search->FormCreate();
         search->search(ReturningSearch::By::Initials, QStringLiteral("ZSF"));
         QVERIFY(search->pick());
         search->FormClose();
         QCOMPARE(recordDialog->opened, 1);
         QCOMPARE(recordDialog->caption, QStringLiteral("患者录入"));
         QCOMPARE(recordDialog->record, QStringLiteral("张三丰"));
-        QVERIFY(RecordEntryState::recordKept); // closed without saving, the picked record stays
-        QVERIFY(!RecordEntryState::recordSaved);
+        QVERIFY(search->result().record.recordKept); // closed without saving, the picked record stays
+        QVERIFY(!search->result().record.recordSaved);
         QCOMPARE(data->grzl.recordCount(), 1);
     }
 
     void dialogBoxesTypeCapitalsAndFilterKeys() {
-        TjwForm dialog(*data, prompter, *recordDialog);
+        TjwForm dialog(*data, prompter, ward, *recordDialog, QStringLiteral("jw"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("既往患者选择"));
@@ -191,7 +192,7 @@ private slots:
     }
 
     void photoPreviewFollowsTheCurrentRecord() {
-        TjwForm dialog(*data, prompter, *recordDialog);
+        TjwForm dialog(*data, prompter, ward, *recordDialog, QStringLiteral("jw"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(dialog.photoArea()->isVisible()); // the dialog's own picture before the first preview
@@ -206,22 +207,22 @@ private slots:
         QVERIFY(dialog.photoArea()->isVisible());
         // Closing by the close box after a search is giving up.
         dialog.close();
-        QCOMPARE(RecordEntryState::pickResult, QStringLiteral("tc"));
+        QCOMPARE(dialog.result().pickResult, QStringLiteral("tc"));
         QVERIFY(!data->grzl.isOpen());
     }
 
     void doubleClickPicks() {
-        TjwForm dialog(*data, prompter, *recordDialog);
+        TjwForm dialog(*data, prompter, ward, *recordDialog, QStringLiteral("jw"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.Button2Click();
         QTableView *grid = dialog.grid();
         grid->selectRow(1);
         emit grid->doubleClicked(grid->model()->index(1, 0));
-        QCOMPARE(RecordEntryState::pickResult, QStringLiteral("c"));
+        QCOMPARE(dialog.result().pickResult, QStringLiteral("c"));
         QVERIFY(!dialog.isVisible());
         QCOMPARE(data->grzl.recordCount(), 1);
-        QCOMPARE(data->grzl.text(QStringLiteral("byid")), RecordEntryState::pickedPatientId);
+        QCOMPARE(data->grzl.text(QStringLiteral("byid")), dialog.result().pickedPatientId);
     }
 };
 

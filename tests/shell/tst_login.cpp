@@ -1,10 +1,10 @@
-// The login's rules over the real user table: codes, passwords, attempts, messages, WardContext and
+// The login's rules over the real user table: codes, passwords, attempts, messages, the ward session and
 // the remembered code; and the dialog's own behaviour (capitals, info line, keys).
 #include "common/ini_file.h"
+#include "common/ward_context.h"
 #include "db/data.h"
 #include "shell/gui/dl.h"
 #include "shell/login.h"
-#include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
@@ -32,6 +32,7 @@ class TestLogin : public QObject {
     QTemporaryDir folder;
     std::unique_ptr<Tdata1> data;
     ScriptedPrompter prompter;
+    WardContext ward;
 
     // The user list as the start-up leaves it: all users by name.
     Dataset &users() {
@@ -49,7 +50,7 @@ private slots:
         db.writeProgramFolder(folder.path());
         data = connectedDataModule(folder.path());
         prompter.clear();
-        WardContext::clear();
+        ward = {};
     }
 
     void attempts_data() {
@@ -89,7 +90,7 @@ private slots:
         QFETCH(int, result);
         QFETCH(QStringList, messages);
         QFETCH(QString, user);
-        Login login(users(), prompter, folder.path());
+        Login login(users(), prompter, ward, folder.path());
         login.open();
         Login::Result last = Login::Result::Pending;
         for (const QString &entry : typed) {
@@ -105,7 +106,7 @@ private slots:
             shown << call.text;
         }
         QCOMPARE(shown, messages);
-        QCOMPARE(WardContext::userName, user);
+        QCOMPARE(ward.userName, user);
         if (result == int(Login::Result::Accepted)) {
             const QString code = typed.last().split(QLatin1Char('|'))[0];
             QCOMPARE(
@@ -117,18 +118,18 @@ private slots:
     }
 
     void successFillsWardContext() {
-        Login login(users(), prompter, folder.path());
+        Login login(users(), prompter, ward, folder.path());
         login.open();
         QCOMPARE(login.confirm(QStringLiteral("DUP"), QStringLiteral("a")), Login::Result::Accepted);
-        QCOMPARE(WardContext::userName, QStringLiteral("安一"));
-        QCOMPARE(WardContext::deptCode, QStringLiteral("GK"));
-        QCOMPARE(WardContext::deptName, QStringLiteral("骨科"));
-        QCOMPARE(WardContext::homeDeptCode, QStringLiteral("XNK"));
+        QCOMPARE(ward.userName, QStringLiteral("安一"));
+        QCOMPARE(ward.deptCode, QStringLiteral("GK"));
+        QCOMPARE(ward.deptName, QStringLiteral("骨科"));
+        QCOMPARE(ward.homeDeptCode, QStringLiteral("XNK"));
     }
 
     void openingOffersTheRememberedCode() {
         {
-            Login first(users(), prompter, folder.path());
+            Login first(users(), prompter, ward, folder.path());
             QCOMPARE(first.open(), QStringLiteral("kq")); // first start on this workstation
             QCOMPARE(first.infoLine(), QStringLiteral("急诊科:甲乙"));
             QCOMPARE(first.confirm(QStringLiteral("ZHY "), QStringLiteral("wrong")), Login::Result::Pending);
@@ -137,7 +138,7 @@ private slots:
         // The code is remembered; the section name stays readable Chinese. Reading an INI value trims it.
         const QString written = QString::fromUtf8(readFile(yhIniPath(folder.path())));
         QVERIFY2(written.contains(QStringLiteral("[当前用户]")), qPrintable(written));
-        Login second(users(), prompter, folder.path());
+        Login second(users(), prompter, ward, folder.path());
         QCOMPARE(second.open(), QStringLiteral("KQ"));
         QCOMPARE(second.infoLine(), QStringLiteral("心内科:孔琴"));
         QCOMPARE(second.attempt(), 1);
@@ -147,7 +148,7 @@ private slots:
         // Written by an older workstation in its code page: section 当前用户 in GBK, a board font key.
         const QString ini = yhIniPath(folder.path());
         writeFile(ini, "[\xB5\xB1\xC7\xB0\xD3\xC3\xBB\xA7]\r\ndjyhm=ZHY\r\nfont=\xCB\xCE\xCC\xE5,12\r\n");
-        Login login(users(), prompter, folder.path());
+        Login login(users(), prompter, ward, folder.path());
         QCOMPARE(login.open(), QStringLiteral("ZHY"));
         QCOMPARE(login.confirm(QStringLiteral("KQ"), QStringLiteral("1234")), Login::Result::Accepted);
         QCOMPARE(
@@ -173,7 +174,7 @@ private slots:
     void infoLineFollowsTheCode() {
         QFETCH(QStringList, releases);
         QFETCH(QString, infoLine);
-        Login login(users(), prompter, folder.path());
+        Login login(users(), prompter, ward, folder.path());
         login.open();
         for (const QString &text : releases)
             login.codeKeyReleased(text);
@@ -187,14 +188,14 @@ private slots:
                         .arg(i ? QStringLiteral(",") : QString())
                         .arg(i, 4, 10, QLatin1Char('0'));
         db.run(many + QStringLiteral(";"));
-        Login login(users(), prompter, folder.path());
+        Login login(users(), prompter, ward, folder.path());
         login.open();
         QCOMPARE(login.users().size(), Login::maxUsers);
         db.run(QStringLiteral("DELETE FROM xytx.yhm WHERE mm = 'p'"));
     }
 
     void dialogTypesCapitalsAndShowsTheInfoLine() {
-        Login login(users(), prompter, folder.path());
+        Login login(users(), prompter, ward, folder.path());
         TdlForm dialog(login);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -227,19 +228,19 @@ private slots:
         QTest::keyClicks(dialog.passwordField(), QStringLiteral("1234"));
         QTest::keyClick(dialog.passwordField(), Qt::Key_Enter);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(WardContext::userName, QStringLiteral("孔琴"));
+        QCOMPARE(ward.userName, QStringLiteral("孔琴"));
     }
 
     void dialogGiveUpAndThirdFailureReject() {
         {
-            Login login(users(), prompter, folder.path());
+            Login login(users(), prompter, ward, folder.path());
             TdlForm dialog(login);
             dialog.show();
             dialog.findChild<QPushButton *>(QStringLiteral("giveUpButton"))->click();
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
             QVERIFY(prompter.calls.isEmpty());
         }
-        Login login(users(), prompter, folder.path());
+        Login login(users(), prompter, ward, folder.path());
         TdlForm dialog(login);
         dialog.show();
         auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("okButton"));

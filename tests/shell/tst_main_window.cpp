@@ -2,12 +2,12 @@
 // failure rule, the clock, closing to the tray or minimising, restoring, the exit question and About.
 #include "booking/gui/booking_grid.h"
 #include "common/clock.h"
+#include "common/ward_context.h"
 #include "db/data.h"
 #include "shell/gui/About.h"
 #include "shell/gui/hs.h"
 #include "shell/login.h"
 #include "shell/main_shell.h"
-#include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
@@ -56,7 +56,6 @@ private slots:
 
     void init() {
         db.freshWard(bookingWardSql());
-        WardContext::clear();
         prompter.clear();
     }
     void cleanup() {
@@ -79,8 +78,8 @@ private slots:
             QCOMPARE(data->tovan.valueAt(row, QStringLiteral("sfhmd")).toBool(), false);
         }
         // Staff marked "y" only, and the department's diagnoses without the empty one.
-        QCOMPARE(WardContext::staffNames, QStringLiteral("孔琴\r张海燕\r"));
-        QCOMPARE(WardContext::diagnoses, QStringLiteral("冠心病\r高血压\r"));
+        QCOMPARE(window->ward().staffNames, QStringLiteral("孔琴\r张海燕\r"));
+        QCOMPARE(window->ward().diagnoses, QStringLiteral("冠心病\r高血压\r"));
         QCOMPARE(data->yhm.recordCount(), 2);
         QVERIFY(data->Cd22.isOpen());
         QCOMPARE(data->Cd22.recordCount(), 1);
@@ -115,8 +114,8 @@ private slots:
         openWindow(QStringLiteral("WANG"));
         QCOMPARE(data->tovan.recordCount(), 1);
         QCOMPARE(data->tovan.text(QStringLiteral("byxm")), QStringLiteral("周九"));
-        QCOMPARE(WardContext::staffNames, QStringLiteral("王建军\r"));
-        QCOMPARE(WardContext::diagnoses, QStringLiteral("骨折\r"));
+        QCOMPARE(window->ward().staffNames, QStringLiteral("王建军\r"));
+        QCOMPARE(window->ward().diagnoses, QStringLiteral("骨折\r"));
     }
 
     void showStepStopsAtTheFailingStep() {
@@ -129,7 +128,7 @@ private slots:
         // Steps before the failure are done, those after it are not, and the window stays open.
         QCOMPARE(w.windowTitle(), QStringLiteral("孔琴的Vexbel系统"));
         QCOMPARE(data->tovan.recordCount(), 4);
-        QVERIFY(WardContext::diagnoses.isEmpty());
+        QVERIFY(window->ward().diagnoses.isEmpty());
         QVERIFY(!data->Cd22.isOpen());
         QVERIFY(w.isVisible());
         db.run(QStringLiteral("DROP DATABASE jb"));

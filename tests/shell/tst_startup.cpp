@@ -1,11 +1,11 @@
 // The start-up: the single-instance lock, the main window's creation step (update check, formats,
 // users, hospital name, login) and how it ends when the server cannot be reached.
 #include "common/date_formats.h"
+#include "common/ward_context.h"
 #include "db/data.h"
 #include "shell/gui/hs.h"
 #include "shell/single_instance.h"
 #include "shell/startup.h"
-#include "shell/ward_context.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
@@ -28,12 +28,12 @@ const QString connectionFailed = QStringLiteral("连接服务器失败！\r\r请
 class ScriptedLogin : public LoginRunner {
 public:
     ScriptedLogin(Tdata1 &data, bool succeed) : data_(data), succeed_(succeed) {}
-    bool runLogin() override {
+    bool runLogin(WardContext &ward) override {
         ran = true;
         for (data_.yhm.first(); !data_.yhm.eof(); data_.yhm.next())
             names << data_.yhm.text(QStringLiteral("xm"));
         if (succeed_)
-            WardContext::userName = QStringLiteral("孔琴");
+            ward.userName = QStringLiteral("孔琴");
         return succeed_;
     }
     bool ran = false;
@@ -51,6 +51,7 @@ class TestStartup : public QObject {
 
     TestDatabase &db = TestDatabase::instance();
     ScriptedPrompter prompter;
+    WardContext ward;
 
     void writeFakeUpdateProgram(const QString &dir) {
         writeFile(Startup::updateProgramPath(dir),
@@ -62,7 +63,7 @@ class TestStartup : public QObject {
 private slots:
     void init() {
         prompter.clear();
-        WardContext::clear();
+        ward = {};
     }
 
     void formatsFollowTheRegionUntilFixed() {
@@ -74,7 +75,7 @@ private slots:
         Tdata1 data(dir.path());
         data.DSServerModuleCreate();
         ScriptedLogin login(data, true);
-        Startup startup(data, prompter, login);
+        Startup startup(data, prompter, login, ward);
         startup.FormCreate();
         QVERIFY(startup.startupOk());
         QVERIFY(dateformats::installed());
@@ -87,7 +88,7 @@ private slots:
         // Users of every department, by name, for the login; the hospital name for the status bar.
         QCOMPARE(login.names.first(), QStringLiteral("安一"));
         QCOMPARE(login.names.size(), 7);
-        QCOMPARE(WardContext::unitName, QStringLiteral("测试医院"));
+        QCOMPARE(ward.unitName, QStringLiteral("测试医院"));
         QVERIFY(prompter.calls.isEmpty());
     }
 
@@ -181,7 +182,7 @@ private slots:
         Tdata1 data(dir.path());
         data.DSServerModuleCreate();
         ScriptedLogin login(data, false);
-        Startup startup(data, prompter, login);
+        Startup startup(data, prompter, login, ward);
         startup.FormCreate();
         QVERIFY(login.ran);
         QVERIFY(startup.loginFailed());

@@ -4,19 +4,21 @@
 #include "db/data.h"
 #include "shell/login.h"
 
-bool LoginAs::runLogin() {
-    Login login(data_.yhm, prompter_, data_.programFolder());
+bool LoginAs::runLogin(WardContext &ward) {
+    Login login(data_.yhm, prompter_, ward, data_.programFolder());
     login.open();
     return login.confirm(code_, QStringLiteral("1234")) == Login::Result::Accepted;
 }
 
-void PlayedRecordDialog::runRecordDialog(const QString &title) {
+RecordEntryResult PlayedRecordDialog::runRecordDialog(const RecordEntryRequest &request,
+                                                      const QString &title) {
     ++opened;
     caption = title;
     record = data_.grzl.isOpen() ? data_.grzl.text(QStringLiteral("byxm")) : QString();
-    RecordEntry entry(data_, prompter_);
+    RecordEntry entry(data_, prompter_, ward_, request);
     entry.FormShow();
     if (user)
         user(entry);
     entry.FormClose();
+    return entry.result();
 }

@@ -16,7 +16,7 @@ class LoginAs : public LoginRunner {
 public:
     LoginAs(Tdata1 &data, Prompter &prompter, QString code)
         : data_(data), prompter_(prompter), code_(std::move(code)) {}
-    bool runLogin() override;
+    bool runLogin(WardContext &ward) override;
 
 private:
     Tdata1 &data_;
@@ -27,8 +27,9 @@ private:
 // Plays the record dialog: shows it on the record logic, lets the test act as the user, closes it.
 class PlayedRecordDialog : public RecordDialogRunner {
 public:
-    PlayedRecordDialog(Tdata1 &data, Prompter &prompter) : data_(data), prompter_(prompter) {}
-    void runRecordDialog(const QString &title) override;
+    PlayedRecordDialog(Tdata1 &data, Prompter &prompter, const WardContext &ward)
+        : data_(data), prompter_(prompter), ward_(ward) {}
+    RecordEntryResult runRecordDialog(const RecordEntryRequest &request, const QString &title) override;
 
     std::function<void(RecordEntry &)> user; // what the user does while it is open; nothing: closes at once
     int opened = 0;
@@ -38,6 +39,7 @@ public:
 private:
     Tdata1 &data_;
     Prompter &prompter_;
+    const WardContext &ward_;
 };
 
 // The bed view's window as the bed operations see it: the strip's captions and the selected bed.

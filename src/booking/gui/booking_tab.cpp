@@ -3,10 +3,10 @@
 
 #include "booking/booking_list.h"
 #include "common/error_guard.h"
-#include "db/gui/field_binding.h"
 #include "common/key_filter.h"
+#include "common/ward_context.h"
 #include "db/dataset.h"
-#include "shell/ward_context.h"
+#include "db/gui/field_binding.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -31,12 +31,14 @@ template <typename T> T *named(T *widget, const QString &name, bool required = f
     return widget;
 }
 
-QStringList lines(const QString &list) { return list.split(QLatin1Char('\r'), Qt::SkipEmptyParts); }
+QStringList lines(const QString &list) {
+    return list.split(QLatin1Char('\r'), Qt::SkipEmptyParts);
+}
 
 } // namespace
 
-BookingTab::BookingTab(BookingList &bookings, Prompter &prompter, QWidget *parent)
-    : QWidget(parent), bookings_(bookings), prompter_(prompter) {
+BookingTab::BookingTab(BookingList &bookings, Prompter &prompter, const WardContext &ward, QWidget *parent)
+    : QWidget(parent), bookings_(bookings), prompter_(prompter), ward_(ward) {
     setObjectName(QStringLiteral("TabSheet1"));
     Dataset &tovan = bookings_.bookings();
 
@@ -77,8 +79,9 @@ BookingTab::BookingTab(BookingList &bookings, Prompter &prompter, QWidget *paren
 
     byxbBox->addItems({QStringLiteral("男"), QStringLiteral("女")});
     yybynbBox->addItems({QStringLiteral("地方"), QStringLiteral("部队")});
-    yyrgxBox->addItems({QStringLiteral("夫妻"), QStringLiteral("兄弟"), QStringLiteral("兄妹"), QStringLiteral("子女"),
-                        QStringLiteral("父母"), QStringLiteral("祖孙"), QStringLiteral("妯娌"), QStringLiteral("表兄")});
+    yyrgxBox->addItems({QStringLiteral("夫妻"), QStringLiteral("兄弟"), QStringLiteral("兄妹"),
+                        QStringLiteral("子女"), QStringLiteral("父母"), QStringLiteral("祖孙"),
+                        QStringLiteral("妯娌"), QStringLiteral("表兄")});
 
     FieldBinding::bind(yydjBox, tovan, QStringLiteral("yydj"), prompter_,
                        {{QStringLiteral("普通"), QStringLiteral("3")},
@@ -170,7 +173,7 @@ void BookingTab::showEvent(QShowEvent *event) {
 }
 
 void BookingTab::TabSheet1Show() {
-    const QStringList diagnoses = lines(WardContext::diagnoses);
+    const QStringList diagnoses = lines(ward_.diagnoses);
     for (QComboBox *box : {byzd1Box, byzd2Box}) {
         const QString shown = box->currentText();
         box->blockSignals(true);

@@ -12,12 +12,14 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+struct WardContext;
 
 class BookingTab : public QWidget {
     Q_OBJECT
 
 public:
-    BookingTab(BookingList &bookings, Prompter &prompter, QWidget *parent = nullptr);
+    // The diagnosis choices come from ward's pick list.
+    BookingTab(BookingList &bookings, Prompter &prompter, const WardContext &ward, QWidget *parent = nullptr);
 
     // TabSheet1Show: the diagnosis choices follow the department's diagnosis list.
     void TabSheet1Show();
@@ -39,6 +41,7 @@ protected:
 private:
     BookingList &bookings_;
     Prompter &prompter_;
+    const WardContext &ward_;
     QRadioButton *RadioButton1;
     QRadioButton *RadioButton2;
     QRadioButton *RadioButton3;

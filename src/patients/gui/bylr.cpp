@@ -3,13 +3,12 @@
 
 #include "common/error_guard.h"
 #include "common/gui/date_field.h"
-#include "db/gui/field_binding.h"
 #include "common/gui/fonts.h"
 #include "common/key_filter.h"
+#include "common/ward_context.h"
 #include "db/data.h"
+#include "db/gui/field_binding.h"
 #include "patients/jpeg.h"
-#include "patients/record_entry_state.h"
-#include "shell/ward_context.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,8 +81,10 @@ QComboBox *TbylrForm::choice(const QString &field, const QStringList &items) {
     return box;
 }
 
-TbylrForm::TbylrForm(Tdata1 &data, Prompter &prompter, QWidget *parent)
-    : QDialog(parent), data_(data), prompter_(prompter), entry_(data, prompter) {
+TbylrForm::TbylrForm(Tdata1 &data, Prompter &prompter, const WardContext &ward, RecordEntryRequest request,
+                     QWidget *parent)
+    : QDialog(parent), data_(data), prompter_(prompter), ward_(ward),
+      entry_(data, prompter, ward, std::move(request)) {
     setObjectName(QStringLiteral("bylrForm"));
     setWindowTitle(QStringLiteral("患者录入"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -265,12 +266,12 @@ void TbylrForm::showEvent(QShowEvent *event) {
     shownOnce_ = true;
     ryzdBox->blockSignals(true);
     const QString diagnosis = ryzdBox->currentText();
-    ryzdBox->addItems(lines(WardContext::diagnoses));
+    ryzdBox->addItems(lines(ward_.diagnoses));
     ryzdBox->setEditText(diagnosis);
     ryzdBox->blockSignals(false);
     szysBox->blockSignals(true);
     const QString doctor = szysBox->currentText();
-    szysBox->addItems(lines(WardContext::staffNames));
+    szysBox->addItems(lines(ward_.staffNames));
     szysBox->setEditText(doctor);
     szysBox->blockSignals(false);
     guarded(prompter_, [this] { entry_.FormShow(); });
@@ -310,8 +311,10 @@ void TbylrForm::done(int result) {
     QDialog::done(result);
 }
 
-void DialogRecordRunner::runRecordDialog(const QString &caption) {
-    TbylrForm dialog(data_, prompter_, parent_);
+RecordEntryResult DialogRecordRunner::runRecordDialog(const RecordEntryRequest &request,
+                                                      const QString &caption) {
+    TbylrForm dialog(data_, prompter_, ward_, request, parent_);
     dialog.setWindowTitle(caption);
     dialog.exec();
+    return dialog.entry().result();
 }

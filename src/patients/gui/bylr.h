@@ -18,7 +18,9 @@ class TbylrForm : public QDialog {
     Q_OBJECT
 
 public:
-    TbylrForm(Tdata1 &data, Prompter &prompter, QWidget *parent = nullptr);
+    // The pick lists come from ward; request says what the caller asks of the dialog.
+    TbylrForm(Tdata1 &data, Prompter &prompter, const WardContext &ward, RecordEntryRequest request,
+              QWidget *parent = nullptr);
 
     RecordEntry &entry() { return entry_; }
     // The texts of the boxes the save checks and writes.
@@ -39,6 +41,7 @@ private:
 
     Tdata1 &data_;
     Prompter &prompter_;
+    const WardContext &ward_;
     RecordEntry entry_;
     bool shownOnce_ = false;
     bool closed_ = false;
@@ -66,13 +69,14 @@ private:
 // Opens TbylrForm modally over the shared datasets.
 class DialogRecordRunner : public RecordDialogRunner {
 public:
-    DialogRecordRunner(Tdata1 &data, Prompter &prompter, QWidget *parent = nullptr)
-        : data_(data), prompter_(prompter), parent_(parent) {}
-    void runRecordDialog(const QString &caption) override;
+    DialogRecordRunner(Tdata1 &data, Prompter &prompter, const WardContext &ward, QWidget *parent = nullptr)
+        : data_(data), prompter_(prompter), ward_(ward), parent_(parent) {}
+    RecordEntryResult runRecordDialog(const RecordEntryRequest &request, const QString &caption) override;
 
 private:
     Tdata1 &data_;
     Prompter &prompter_;
+    const WardContext &ward_;
     QWidget *parent_;
 };
 

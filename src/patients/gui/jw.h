@@ -17,10 +17,14 @@ class TjwForm : public QDialog {
     Q_OBJECT
 
 public:
-    TjwForm(Tdata1 &data, Prompter &prompter, RecordDialogRunner &recordDialog, QWidget *parent = nullptr);
+    // Searches ward's department for the workflow entryMode ("xr": a pick leads into the record dialog).
+    TjwForm(Tdata1 &data, Prompter &prompter, const WardContext &ward, RecordDialogRunner &recordDialog,
+            const QString &entryMode, QWidget *parent = nullptr);
     ~TjwForm() override;
 
     ReturningSearch &search() { return search_; }
+    // The pick, once the dialog has closed.
+    const ReturningPick &result() const { return search_.result(); }
     QLineEdit *initialsBox() const { return Edit2; }
     QLineEdit *nameBox() const { return Edit1; }
     QLineEdit *idBox() const { return Edit3; }

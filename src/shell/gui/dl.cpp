@@ -138,8 +138,8 @@ void TdlForm::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
-bool DialogLoginRunner::runLogin() {
-    Login login(data_.yhm, prompter_, data_.programFolder());
+bool DialogLoginRunner::runLogin(WardContext &ward) {
+    Login login(data_.yhm, prompter_, ward, data_.programFolder());
     TdlForm dialog(login);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -40,7 +40,7 @@ private:
 class DialogLoginRunner : public LoginRunner {
 public:
     DialogLoginRunner(Tdata1 &data, Prompter &prompter) : data_(data), prompter_(prompter) {}
-    bool runLogin() override;
+    bool runLogin(WardContext &ward) override;
 
 private:
     Tdata1 &data_;

@@ -12,7 +12,6 @@
 #include "db/data.h"
 #include "messages/gui/board_tab.h"
 #include "shell/gui/About.h"
-#include "shell/ward_context.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,10 +27,10 @@
 #include <QTimer>
 
 TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWidget *parent)
-    : QMainWindow(parent), data_(data1), prompter_(prompter), startup_(data1, prompter, login),
-      bookingList_(data1, prompter), shell_(data1, bookingList_, prompter),
-      bedBoard_(data1, bookingList_, prompter, bedItems_, *this), recordDialog_(data1, prompter, this),
-      patientInfo_(data1, prompter, recordDialog_, bedBoard_, *this, bedItems_) {
+    : QMainWindow(parent), data_(data1), prompter_(prompter), startup_(data1, prompter, login, ward_),
+      bookingList_(data1, prompter, ward_), shell_(data1, bookingList_, prompter, ward_),
+      bedBoard_(data1, prompter, ward_, bedItems_, *this), recordDialog_(data1, prompter, ward_, this),
+      patientInfo_(data1, prompter, recordDialog_, bedBoard_) {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Vexbel系统"));
     setWindowIcon(programIcon());
@@ -85,7 +84,7 @@ void TmainForm::buildFrame() {
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    bookingTab_ = new BookingTab(bookingList_, prompter_, PageControl1);
+    bookingTab_ = new BookingTab(bookingList_, prompter_, ward_, PageControl1);
     bedTab_ = new BedTab(PageControl1);
     boardTab_ = new BoardTab(PageControl1);
     PageControl1->addTab(bookingTab_, QStringLiteral("待床患者信息"));
@@ -250,15 +249,18 @@ void TmainForm::exitClicked() {
 }
 
 void TmainForm::BitBtn4Click() {
-    guarded(prompter_, [this] { bedBoard_.BitBtn4Click(); });
+    guarded(prompter_, [this] {
+        bookingList_.reload();
+        bedBoard_.rereadBedsAndRecount();
+    });
 }
 
 void TmainForm::TabSheet2Show() {
-    guarded(prompter_, [this] { bedBoard_.TabSheet2Show(); });
+    guarded(prompter_, [this] { bedBoard_.refreshBedView(); });
 }
 
 void TmainForm::BitBtn13Click() {
-    guarded(prompter_, [this] { patientInfo_.BitBtn13Click(); });
+    guarded(prompter_, [this] { patientInfo_.BitBtn13Click(selectedBedName()); });
 }
 
 void TmainForm::setFreeBedCaptions(const FreeBedCaptions &captions) {
@@ -269,6 +271,13 @@ void TmainForm::setFreeBedCaptions(const FreeBedCaptions &captions) {
 int TmainForm::selectedBedRow() const {
     const QModelIndexList selected = bedTab_->bedView()->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+std::optional<QString> TmainForm::selectedBedName() const {
+    const int row = selectedBedRow();
+    if (row < 0 || row >= bedItems_.rowCount())
+        return std::nullopt;
+    return bedItems_.item(row).bedName();
 }
 
 void TmainForm::selectBedRow(int row) {

@@ -5,9 +5,10 @@
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
 #include "booking/booking_list.h"
+#include "common/ward_context.h"
 #include "patients/gui/bylr.h"
-#include "patients/patient_info.h"
 #include "shell/main_shell.h"
+#include "shell/patient_info.h"
 #include "shell/startup.h"
 
 #include <QMainWindow>
@@ -37,6 +38,8 @@ public:
     void FormShow();
 
     const Startup &startup() const { return startup_; }
+    // Who logged in and the department's pick lists, once the login and the show step have run.
+    const WardContext &ward() const { return ward_; }
     BookingList &bookingList() { return bookingList_; }
     BedBoard &bedBoard() { return bedBoard_; }
     BedViewModel &bedItems() { return bedItems_; }
@@ -74,6 +77,8 @@ public:
     // BedBoardView.
     int selectedBedRow() const override;
     void selectBedRow(int row) override;
+    // The name of the bed selected in the bed view; nothing when none is.
+    std::optional<QString> selectedBedName() const;
     // The bed tab became visible.
     void TabSheet2Show();
     // "个人信息" on the bed tab.
@@ -97,6 +102,7 @@ private:
 
     Tdata1 &data_;
     Prompter &prompter_;
+    WardContext ward_;
     Startup startup_;
     BookingList bookingList_;
     MainShell shell_;

@@ -1,26 +1,23 @@
 // The record of a bed's patient.
-#include "patients/patient_info.h"
+#include "shell/patient_info.h"
 
 #include "beds/bed_board.h"
-#include "beds/bed_view_model.h"
+#include "beds/bed_rules.h"
 #include "common/clock.h"
 #include "db/data.h"
 #include "patients/record_entry.h"
-#include "patients/record_entry_state.h"
 
-PatientInfo::PatientInfo(Tdata1 &data, Prompter &prompter, RecordDialogRunner &dialog, BedBoard &board,
-                         BedBoardView &view, BedViewModel &items)
-    : data_(data), prompter_(prompter), dialog_(dialog), board_(board), view_(view), items_(items) {}
+PatientInfo::PatientInfo(Tdata1 &data, Prompter &prompter, RecordDialogRunner &dialog, BedBoard &board)
+    : data_(data), prompter_(prompter), dialog_(dialog), board_(board) {}
 
-void PatientInfo::BitBtn13Click() {
+void PatientInfo::BitBtn13Click(const std::optional<QString> &selectedBed) {
     const QString noBed = QStringLiteral("没有选择床位，\r\r不能显示！");
-    const int row = view_.selectedBedRow();
-    if (row < 0 || row >= items_.rowCount()) {
+    if (!selectedBed) {
         prompter_.tell(noBed, QStringLiteral("小错误"), Prompter::Icon::Error);
         return;
     }
     Dataset &bed = data_.Ctemp;
-    if (!bed.isOpen() || !bed.locate(QStringLiteral("mc"), items_.item(row).bedName())) {
+    if (!bed.isOpen() || !bed.locate(QStringLiteral("mc"), *selectedBed)) {
         prompter_.tell(noBed, QStringLiteral("小错误"), Prompter::Icon::Error);
         return;
     }
@@ -35,31 +32,24 @@ void PatientInfo::BitBtn13Click() {
     grzl.close();
     grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE byid = ?"), {bed.value(QStringLiteral("myid"))});
     grzl.open();
-    if (!grzl.isEmpty()) {
-        RecordEntryState::newRecord = false;
-        RecordEntryState::blankRecord = false;
-        RecordEntryState::recordSaved = false;
-    } else {
+    RecordEntryRequest request;
+    request.entryMode = QStringLiteral("xg");
+    if (grzl.isEmpty()) {
         if (!prompter_.ask(QStringLiteral("缺少个人资料，决定增加  “") + patient +
                                QStringLiteral("” 的个人资料吗？"),
                            QStringLiteral("我的决定"), Prompter::Icon::Question))
             return;
-        RecordEntryState::newRecord = true;
-        RecordEntryState::blankRecord = false;
-        RecordEntryState::recordSaved = false;
-        RecordEntryState::newRecordKey = bed.text(QStringLiteral("myid"));
-        RecordPrefill prefill;
+        request.newRecord = true;
+        request.newRecordKey = bed.text(QStringLiteral("myid"));
+        RecordPrefill &prefill = request.entryPrefill;
         prefill.byxm = patient;
         prefill.byxb = bed.text(QStringLiteral("byxb"));
         prefill.bynl = static_cast<int>(bed.value(QStringLiteral("byln")).toLongLong());
         prefill.xrnb = bed.text(QStringLiteral("ksnb"));
         prefill.ryzd = bed.text(QStringLiteral("ryzd"));
         prefill.cyzd = bed.text(QStringLiteral("cyzd"));
-        RecordEntryState::entryPrefill = prefill;
     }
-    RecordEntryState::entryMode = QStringLiteral("xg");
-    dialog_.runRecordDialog(patient + QStringLiteral("的个人资料"));
-    if (!RecordEntryState::recordSaved)
+    if (!dialog_.runRecordDialog(request, patient + QStringLiteral("的个人资料")).recordSaved)
         return;
 
     // The bed takes the record's values.
