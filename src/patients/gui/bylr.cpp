@@ -81,10 +81,10 @@ QComboBox *TbylrForm::choice(const QString &field, const QStringList &items) {
     return box;
 }
 
-TbylrForm::TbylrForm(Tdata1 &data, Prompter &prompter, const WardContext &ward, RecordEntryRequest request,
-                     QWidget *parent)
-    : QDialog(parent), data_(data), prompter_(prompter), ward_(ward),
-      entry_(data, prompter, ward, std::move(request)) {
+TbylrForm::TbylrForm(Tdata1 &dataModule, Prompter &prompter, const WardContext &ward,
+                     RecordEntryRequest request, QWidget *parent)
+    : QDialog(parent), data_(dataModule), prompter_(prompter), ward_(ward),
+      entry_(dataModule, prompter, ward, std::move(request)) {
     setObjectName(QStringLiteral("bylrForm"));
     setWindowTitle(QStringLiteral("患者录入"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

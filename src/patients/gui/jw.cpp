@@ -62,10 +62,10 @@ void typeCapitals(QLineEdit *box) {
 
 } // namespace
 
-TjwForm::TjwForm(Tdata1 &data, Prompter &prompter, const WardContext &ward, RecordDialogRunner &recordDialog,
-                 const QString &entryMode, QWidget *parent)
-    : QDialog(parent), data_(data), prompter_(prompter),
-      search_(data, prompter, ward, recordDialog, entryMode) {
+TjwForm::TjwForm(Tdata1 &dataModule, Prompter &prompter, const WardContext &ward,
+                 RecordDialogRunner &recordDialog, const QString &entryMode, QWidget *parent)
+    : QDialog(parent), data_(dataModule), prompter_(prompter),
+      search_(dataModule, prompter, ward, recordDialog, entryMode) {
     setObjectName(QStringLiteral("jwForm"));
     setWindowTitle(QStringLiteral("既往患者选择"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
