@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct WardContext {
     QString userName;     // yhm.xm of the logged-in user
@@ -14,4 +15,9 @@ struct WardContext {
     // Pick lists, every entry followed by a carriage return.
     QString staffNames;
     QString diagnoses;
+
+    // The entries of a pick list, one per line.
+    static QStringList entries(const QString &pickList) {
+        return pickList.split(QLatin1Char('\r'), Qt::SkipEmptyParts);
+    }
 };

@@ -31,10 +31,6 @@ template <typename T> T *named(T *widget, const QString &name, bool required = f
     return widget;
 }
 
-QStringList lines(const QString &list) {
-    return list.split(QLatin1Char('\r'), Qt::SkipEmptyParts);
-}
-
 } // namespace
 
 BookingTab::BookingTab(BookingList &bookings, Prompter &prompter, const WardContext &ward, QWidget *parent)
@@ -173,7 +169,7 @@ void BookingTab::showEvent(QShowEvent *event) {
 }
 
 void BookingTab::TabSheet1Show() {
-    const QStringList diagnoses = lines(ward_.diagnoses);
+    const QStringList diagnoses = WardContext::entries(ward_.diagnoses);
     for (QComboBox *box : {byzd1Box, byzd2Box}) {
         const QString shown = box->currentText();
         box->blockSignals(true);

@@ -59,10 +59,6 @@ const QString yellow = QStringLiteral("background-color: #FFFF00;");
 const QString aqua = QStringLiteral("background-color: #00FFFF;");
 const QString lime = QStringLiteral("background-color: #00FF00;");
 
-QStringList lines(const QString &list) {
-    return list.split(QLatin1Char('\r'), Qt::SkipEmptyParts);
-}
-
 } // namespace
 
 QLineEdit *TbylrForm::edit(const QString &field) {
@@ -266,12 +262,12 @@ void TbylrForm::showEvent(QShowEvent *event) {
     shownOnce_ = true;
     ryzdBox->blockSignals(true);
     const QString diagnosis = ryzdBox->currentText();
-    ryzdBox->addItems(lines(ward_.diagnoses));
+    ryzdBox->addItems(WardContext::entries(ward_.diagnoses));
     ryzdBox->setEditText(diagnosis);
     ryzdBox->blockSignals(false);
     szysBox->blockSignals(true);
     const QString doctor = szysBox->currentText();
-    szysBox->addItems(lines(ward_.staffNames));
+    szysBox->addItems(WardContext::entries(ward_.staffNames));
     szysBox->setEditText(doctor);
     szysBox->blockSignals(false);
     guarded(prompter_, [this] { entry_.FormShow(); });
