@@ -239,10 +239,16 @@ private slots:
         TmainForm &w = openWindow();
         db.run(QStringLiteral("INSERT INTO jb.rydj (yydj, byxm, sfhmd, ksmpy, djsj) VALUES ('1', '新来的', "
                               "0, 'XNK', '2026-12-30 08:00:00')"));
+        db.run(QStringLiteral("UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方' WHERE ksmpy = 'XNK'"));
         QCOMPARE(data->tovan.recordCount(), 4);
         w.BitBtn4Click();
         QCOMPARE(data->tovan.recordCount(), 5);
         QCOMPARE(w.bookingGrid()->footer()->texts()[2], QStringLiteral("5"));
+        // The beds are read again and recounted in the same refresh.
+        QCOMPARE(w.bedItems().rowCount(), 1);
+        QCOMPARE(w.bedItems().item(0).patientName(), QStringLiteral("周八"));
+        QCOMPARE(w.freeBedLabel(0)->text(), QStringLiteral("空地方男床0张"));
+        QVERIFY(prompter.calls.isEmpty());
     }
 };
 
