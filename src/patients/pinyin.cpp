@@ -1,5 +1,5 @@
 // Pinyin initials: one walk over the GBK bytes with a table read per character (syllable index,
-// numeral row, Greek row), writing into a result allocated once.
+// numeral row, Greek row), writing into a result allocated once or into the caller's UTF-8 buffer.
 #include "patients/pinyin.h"
 
 #include "common/gbk.h"
@@ -66,18 +66,14 @@ constexpr char16_t singleByteCharacter(unsigned char c) {
     return c == 0x80 ? u'\u20AC' : u'?';
 }
 
-// Appends to a buffer sized for the longest possible result; stops quietly at maxLength.
-class Output {
+// Writes into a QString sized for the longest possible result; stops quietly at maxLength.
+class Utf16Output {
 public:
-    Output(QChar *begin, QChar *end) : next_(begin), end_(end) {}
+    Utf16Output(QChar *begin, QChar *end) : next_(begin), end_(end) {}
     bool full() const { return next_ == end_; }
     void put(char16_t c) {
         if (next_ != end_)
             *next_++ = QChar(c);
-    }
-    void putUpper(const char *text) {
-        for (; *text; ++text)
-            put(upperAscii(static_cast<unsigned char>(*text)));
     }
     QChar *position() const { return next_; }
 
@@ -86,24 +82,46 @@ private:
     QChar *end_;
 };
 
-} // namespace
+// Writes UTF-8 into a caller's buffer; stops quietly after maxLength characters.
+class Utf8Output {
+public:
+    Utf8Output(char *begin, int maxLength) : next_(begin), charactersLeft_(maxLength) {}
+    bool full() const { return charactersLeft_ == 0; }
+    void put(char16_t c) {
+        if (charactersLeft_ == 0)
+            return;
+        --charactersLeft_;
+        if (c < 0x80) {
+            *next_++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *next_++ = static_cast<char>(0xC0 | (c >> 6));
+            *next_++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *next_++ = static_cast<char>(0xE0 | (c >> 12));
+            *next_++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *next_++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    char *position() const { return next_; }
 
-QString pinyinInitials(QByteArrayView gbkText, int options, int maxLength) {
-    if (options < 0 || maxLength <= 0 || gbkText.isEmpty())
-        return QString();
+private:
+    char *next_;
+    int charactersLeft_;
+};
+
+template <typename Output> void putUpper(Output &out, const char *text) {
+    for (; *text; ++text)
+        out.put(upperAscii(static_cast<unsigned char>(*text)));
+}
+
+// The one walk over the GBK bytes behind both forms of the result.
+template <typename Output> void writeInitials(QByteArrayView gbkText, int options, Output &out) {
     const bool wholeSyllables = options & pinyin::WholeSyllables;
     const bool markNoReading = options & pinyin::MarkNoReading;
     const bool keepSingleBytes = options & pinyin::KeepSingleBytes;
 
     const auto *bytes = reinterpret_cast<const unsigned char *>(gbkText.data());
     const qsizetype size = gbkText.size();
-    // Every character gives at most one result character per byte, except a whole syllable: up to six
-    // letters for two bytes.
-    const qsizetype longest = std::min<qsizetype>(maxLength, wholeSyllables ? 3 * size : size);
-    QString result(longest, Qt::Uninitialized);
-    QChar *const begin = result.data();
-    Output out(begin, begin + longest);
-
     qsizetype i = 0;
     while (i < size && !out.full()) {
         const unsigned char b = bytes[i];
@@ -140,9 +158,9 @@ QString pinyinInitials(QByteArrayView gbkText, int options, int maxLength) {
             break;
         case greekLead:
             if (n >= greekCapitalFirst && n < greekCapitalFirst + greekLetterCount)
-                out.putUpper(greekLetters[n - greekCapitalFirst]);
+                putUpper(out, greekLetters[n - greekCapitalFirst]);
             else if (n >= greekSmallFirst && n < greekSmallFirst + greekLetterCount)
-                out.putUpper(greekLetters[n - greekSmallFirst]);
+                putUpper(out, greekLetters[n - greekSmallFirst]);
             else
                 reading = false;
             break;
@@ -165,8 +183,32 @@ QString pinyinInitials(QByteArrayView gbkText, int options, int maxLength) {
         if (!reading && markNoReading)
             out.put(u'?');
     }
+}
+
+} // namespace
+
+QString pinyinInitials(QByteArrayView gbkText, int options, int maxLength) {
+    if (options < 0 || maxLength <= 0 || gbkText.isEmpty())
+        return QString();
+    // Every character gives at most one result character per byte, except a whole syllable: up to six
+    // letters for two bytes.
+    const qsizetype size = gbkText.size();
+    const bool wholeSyllables = options & pinyin::WholeSyllables;
+    const qsizetype longest = std::min<qsizetype>(maxLength, wholeSyllables ? 3 * size : size);
+    QString result(longest, Qt::Uninitialized);
+    QChar *const begin = result.data();
+    Utf16Output out(begin, begin + longest);
+    writeInitials(gbkText, options, out);
     result.truncate(out.position() - begin);
     return result;
+}
+
+char *pinyinInitials(QByteArrayView gbkText, int options, int maxLength, char *utf8Out) {
+    if (options < 0 || maxLength <= 0)
+        return utf8Out;
+    Utf8Output out(utf8Out, maxLength);
+    writeInitials(gbkText, options, out);
+    return out.position();
 }
 
 QString pinyinInitialsOfName(const QString &name) {

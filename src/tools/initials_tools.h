@@ -8,7 +8,6 @@
 #include <optional>
 
 class Connection;
-class QIODevice;
 
 // tovanctl initials [--options N] [--max N]
 struct InitialsArguments {
@@ -18,9 +17,17 @@ struct InitialsArguments {
 // The arguments after the verb; nothing when they are not understood.
 std::optional<InitialsArguments> parseInitialsArguments(const QStringList &arguments);
 
-// Reads UTF-8 names from input, one per line (a line ends with LF or CR LF), and writes the initials of
-// each (the name encoded to GBK first) as one UTF-8 line to output.
-void writeInitialsOfLines(QIODevice &input, QIODevice &output, const InitialsArguments &arguments);
+// Bytes read from the input at a time.
+inline constexpr qsizetype initialsBlockSize = qsizetype(1) << 20;
+
+// Reads UTF-8 names from the file descriptor input until its end, one per line (a line ends with LF or
+// CR LF; the last one needs neither), and writes the initials of each (the name encoded to GBK first)
+// as one UTF-8 line to the file descriptor output: pinyinInitials(gbk::encode(QString::fromUtf8(line)),
+// options, maxLength). Reads blocks of blockSize bytes (at least 4) and writes large pieces, flushed
+// whenever the input has nothing more ready; memory stays bounded by the block size, even for a line
+// longer than a block. Returns what failed (reading or writing), or nothing.
+std::optional<QString> writeInitialsOfLines(int input, int output, const InitialsArguments &arguments,
+                                            qsizetype blockSize = initialsBlockSize);
 
 // tovanctl reindex-initials [--dept CODE]
 struct ReindexArguments {

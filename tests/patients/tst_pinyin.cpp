@@ -1,6 +1,6 @@
 // Tests of the pinyin initials: names as the record save keys them, the readings the ward relies on,
-// the symbol rows, options, length cut, malformed bytes, and that the committed tables are what the
-// generator writes from Unihan.
+// the symbol rows, options, length cut, malformed bytes, the UTF-8 form, and that the committed tables
+// are what the generator writes from Unihan.
 #include "common/gbk.h"
 #include "patients/pinyin.h"
 #include "patients/pinyin_tables.h"
@@ -39,6 +39,8 @@ private slots:
     void bytes_data();
     void bytes();
     void longNames();
+    void utf8Form();
+    void charactersStandAlone();
     void tablesAreWellFormed();
     void tablesMatchGenerator();
 };
@@ -268,6 +270,58 @@ void TestPinyin::longNames() {
     QCOMPARE(pinyinInitials(gbkOf(zhuang), 1, 1000), expected);
     expected.truncate(255);
     QCOMPARE(pinyinInitials(gbkOf(zhuang), 1, 255), expected);
+}
+
+// Every single byte and double-byte code, and texts cut anywhere, give in UTF-8 exactly the text form's
+// bytes, within the room the caller is told to provide.
+void TestPinyin::utf8Form() {
+    QList<QByteArray> texts;
+    for (int b = 0; b <= 0xFF; ++b)
+        texts.append(QByteArray(1, static_cast<char>(b)));
+    for (int lead = 0x81; lead <= 0xFF; ++lead)
+        for (int trail = 0x40; trail <= 0xFF; ++trail)
+            texts.append(QByteArray{static_cast<char>(lead), static_cast<char>(trail)});
+    texts.append(gbkOf(QStringLiteral("庄王Ⅻ€Θ ａ1")) + hex("80 CD"));
+
+    char utf8[64];
+    for (const QByteArray &text : std::as_const(texts)) {
+        for (int options = -1; options <= 7; ++options) {
+            for (int maxLength : {0, 1, 2, 3, 255}) {
+                const char *const end = pinyinInitials(text, options, maxLength, utf8);
+                const QByteArray expected = pinyinInitials(text, options, maxLength).toUtf8();
+                if (QByteArrayView(utf8, end) != expected || end - utf8 > 3 * text.size())
+                    QFAIL(qPrintable(QStringLiteral("%1, options %2, max %3: %4 instead of %5")
+                                         .arg(QString::fromLatin1(text.toHex(' ')))
+                                         .arg(options)
+                                         .arg(maxLength)
+                                         .arg(QString::fromLatin1(QByteArray(utf8, end - utf8).toHex(' ')),
+                                              QString::fromLatin1(expected.toHex(' ')))));
+            }
+        }
+    }
+}
+
+// tovanctl initials works out each character's initials once and strings them together: next to any
+// other character, a double-byte character gives what it gives alone, with every option.
+void TestPinyin::charactersStandAlone() {
+    const QList<QByteArray> neighbours = {"a", "1", "\x80", hex("D5C5"), hex("A2F1"), hex("A6A8")};
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const QByteArray code{static_cast<char>(lead), static_cast<char>(trail)};
+            for (int options = 0; options <= 7; ++options) {
+                const QString alone = pinyinInitials(code, options, 255);
+                for (const QByteArray &neighbour : neighbours) {
+                    const QString other = pinyinInitials(neighbour, options, 255);
+                    if (pinyinInitials(code + neighbour, options, 255) != alone + other ||
+                        pinyinInitials(neighbour + code, options, 255) != other + alone)
+                        QFAIL(qPrintable(QStringLiteral("%1 next to %2, options %3")
+                                             .arg(QString::fromLatin1(code.toHex()),
+                                                  QString::fromLatin1(neighbour.toHex()))
+                                             .arg(options)));
+                }
+            }
+        }
+    }
 }
 
 // What the lookup relies on: every syllable number names an entry of the list, entries are 1 to 6

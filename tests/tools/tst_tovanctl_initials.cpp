@@ -1,14 +1,22 @@
 // tovanctl initials and reindex-initials, run as IT staff run them: names on standard input give the
-// same initials as the record save, and the rebuild fixes exactly the stored initials that are wrong.
+// same initials as the record save, whatever the input comes from and wherever its blocks end, and the
+// rebuild fixes exactly the stored initials that are wrong.
+#include "common/gbk.h"
 #include "patients/pinyin.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
+#include "tools/initials_tools.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+#include <fcntl.h>
+#include <pty.h>
+#include <random>
+#include <unistd.h>
 
 class TestTovanctlInitials : public QObject {
     Q_OBJECT
@@ -35,6 +43,66 @@ class TestTovanctlInitials : public QObject {
     }
 
     static QString summaryOf(const Run &run) { return QString::fromUtf8(run.output).trimmed(); }
+
+    // What tovanctl initials is to write for input: each line (ended by LF or CR LF, the last one
+    // perhaps by the end of the input) converted on its own, as the record save keys a name.
+    static QByteArray expectedInitials(const QByteArray &input, int options = pinyin::recordOptions,
+                                       int maxLength = pinyin::recordMaxLength) {
+        QByteArray expected;
+        for (qsizetype start = 0; start < input.size();) {
+            qsizetype end = input.indexOf('\n', start);
+            const bool lineFeed = end >= 0;
+            if (!lineFeed)
+                end = input.size();
+            QByteArray line = input.mid(start, end - start);
+            if (lineFeed && line.endsWith('\r'))
+                line.chop(1);
+            expected += pinyinInitials(gbk::encode(QString::fromUtf8(line)), options, maxLength).toUtf8();
+            expected += '\n';
+            start = end + 1;
+        }
+        return expected;
+    }
+
+    // writeInitialsOfLines reading input from a pipe in blocks of blockSize bytes.
+    static QByteArray initialsInBlocks(const QByteArray &input, const InitialsArguments &arguments,
+                                       qsizetype blockSize) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            qFatal("no pipe");
+        // Small enough for the pipe to take at once, so nothing waits for a reader.
+        if (input.size() > 4096 || ::write(pipeEnds[1], input.constData(), input.size()) != input.size())
+            qFatal("input not written");
+        ::close(pipeEnds[1]);
+        QTemporaryFile output;
+        if (!output.open())
+            qFatal("no output file");
+        const std::optional<QString> failure =
+            writeInitialsOfLines(pipeEnds[0], output.handle(), arguments, blockSize);
+        ::close(pipeEnds[0]);
+        if (failure)
+            return "<failed: " + failure->toUtf8() + ">";
+        return readFile(output.fileName());
+    }
+
+    // About 3 MB of names, more than one block of the real reader: CR LF and LF line ends, a line of
+    // 1.8 MB (past the length cut), and names after it up to a last line without LF.
+    static QByteArray manyNames() {
+        const QStringList names = {QStringLiteral("王小明"),      QStringLiteral("张三2"),
+                                   QStringLiteral("阿依·买买提"), QStringLiteral("欧阳长乐"),
+                                   QStringLiteral("Li Na"),       QStringLiteral("单给")};
+        std::mt19937 random(7);
+        std::uniform_int_distribution<qsizetype> anyName(0, names.size() - 1);
+        std::bernoulli_distribution crLf(0.3);
+        QByteArray input;
+        for (int i = 0; i < 150000; ++i) {
+            input += names[anyName(random)].toUtf8();
+            input += crLf(random) ? "\r\n" : "\n";
+            if (i == 80000)
+                input += QStringLiteral("长").repeated(600000).toUtf8() + '\n';
+        }
+        return input + "给a\xe4\xb8";
+    }
 
     TestDatabase &db() { return TestDatabase::instance(); }
     QVariant xmpyOf(const char *byid) {
@@ -108,6 +176,126 @@ private slots:
         const Run run = tovanctl(bare.path(), QStringList{QStringLiteral("initials")} + arguments, input);
         QVERIFY2(run.status == 0, qPrintable(run.errors));
         QCOMPARE(run.output, output);
+    }
+
+    // A block may end anywhere: inside a line, inside a UTF-8 character, between CR and LF, inside a
+    // line longer than the block. Every block size from the smallest on cuts each row everywhere.
+    void acrossBlockBoundaries_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<int>("maxLength");
+
+        QTest::newRow("names") << QStringLiteral("王小明\n张三丰\n阿依·买买提\nLi Na\n").toUtf8() << 2 << 255;
+        QTest::newRow("CR LF, CR alone, CR at the end")
+            << QStringLiteral("王小\r\n\r\nab\rcd\r\n\r\r\n\r").toUtf8() << 4 << 255;
+        QTest::newRow("no final line feed") << QStringLiteral("王小明\n张三").toUtf8() << 2 << 255;
+        QTest::newRow("empty lines") << QByteArray("\n\r\n\n") << 2 << 255;
+        QTest::newRow("empty input") << QByteArray() << 2 << 255;
+        // A lead byte cut short, an emoji, a surrogate, an overlong form, a sequence ended by LF, Korean,
+        // half a byte order mark at the start of a line, a lead byte at the very end.
+        QTest::newRow("malformed UTF-8 and characters GBK lacks")
+            << QByteArray("\xff\xe7\x8e\x8b\xe4\xb8\n\xf0\x9f\x98\x80\xe6\x9d\x8e\xed\xa0\x80\xc0\x80\n"
+                          "\xf0\x9f\x98\n\xed\x95\x9c\n\xef\xbb"
+                          "A\n\xe4")
+            << 6 << 255;
+        // Only a byte order mark that starts a line is dropped; any other is a character.
+        QTest::newRow("byte order marks") << QByteArray("\xef\xbb\xbf\xe7\x8e\x8b\n\xef\xbb\xbf\xef\xbb\xbf"
+                                                        "A\r\nA\xef\xbb\xbf\n\xef\xbb\xbf")
+                                          << 4 << 255;
+        QTest::newRow("long line cut")
+            << QString(QStringLiteral("王").repeated(40) + QStringLiteral("\n张三\n")).toUtf8() << 2 << 25;
+        QTest::newRow("whole syllables cut inside a syllable")
+            << QStringLiteral("庄庄庄\n长乐\n").toUtf8() << 1 << 8;
+        QTest::newRow("euro signs cut by characters") << QStringLiteral("€€€a\n€\n").toUtf8() << 4 << 2;
+        QTest::newRow("no length") << QStringLiteral("王小明\n\nabc").toUtf8() << 2 << 0;
+    }
+    void acrossBlockBoundaries() {
+        QFETCH(QByteArray, input);
+        QFETCH(int, options);
+        QFETCH(int, maxLength);
+        const QByteArray expected = expectedInitials(input, options, maxLength);
+        for (qsizetype blockSize = 4; blockSize <= 24; ++blockSize)
+            QVERIFY2(initialsInBlocks(input, {options, maxLength}, blockSize) == expected,
+                     qPrintable(QStringLiteral("block size %1").arg(blockSize)));
+    }
+
+    // More than a block from a regular file and from a pipe, through the program.
+    void standardInputKinds_data() {
+        QTest::addColumn<bool>("fromFile");
+        QTest::newRow("regular file") << true;
+        QTest::newRow("pipe") << false;
+    }
+    void standardInputKinds() {
+        QFETCH(bool, fromFile);
+        const QByteArray input = manyNames();
+        QVERIFY(input.size() > 2 * initialsBlockSize);
+        Run run;
+        if (fromFile) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("names.txt"));
+            writeFile(path, input);
+            QProcess tool;
+            tool.setStandardInputFile(path);
+            tool.start(QDir(bare.path()).filePath(QStringLiteral("tovanctl")), {QStringLiteral("initials")});
+            QVERIFY(tool.waitForFinished(120000));
+            run = {tool.exitCode(), tool.readAllStandardOutput(),
+                   QString::fromUtf8(tool.readAllStandardError())};
+        } else {
+            run = tovanctl(bare.path(), {QStringLiteral("initials")}, input);
+        }
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        QVERIFY(run.output == expectedInitials(input)); // QCOMPARE would print megabytes
+    }
+
+    // A terminal hands over each line as it is typed: its initials show before the input ends, and
+    // reading goes on to the end (Ctrl-D), here after a last line without LF.
+    void terminalInput() {
+        int terminal = -1;
+        int device = -1;
+        QVERIFY(::openpty(&terminal, &device, nullptr, nullptr, nullptr) == 0);
+        QProcess tool;
+        tool.setStandardInputFile(QString::fromLocal8Bit(::ttyname(device)));
+        tool.start(QDir(bare.path()).filePath(QStringLiteral("tovanctl")), {QStringLiteral("initials")});
+        QVERIFY(tool.waitForStarted(30000));
+        const auto type = [terminal](const QByteArray &keys) {
+            return ::write(terminal, keys.constData(), keys.size()) == keys.size();
+        };
+
+        QVERIFY(type(QStringLiteral("王小明\n").toUtf8()));
+        QByteArray output;
+        while (!output.endsWith('\n') && tool.waitForReadyRead(30000))
+            output += tool.readAllStandardOutput();
+        QCOMPARE(output, QByteArray("WXM\n"));
+
+        const char endOfInput = '\x04';
+        QVERIFY(type(QStringLiteral("张三").toUtf8() + endOfInput));
+        QVERIFY(type(QByteArray(1, endOfInput)));
+        QVERIFY(tool.waitForFinished(30000));
+        output += tool.readAllStandardOutput();
+        ::close(terminal);
+        ::close(device);
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(output, expectedInitials(QStringLiteral("王小明\n张三").toUtf8()));
+    }
+
+    // A failed read or write ends the conversion with the reason.
+    void streamFailures() {
+        QTemporaryFile output;
+        QVERIFY(output.open());
+        std::optional<QString> failure = writeInitialsOfLines(-1, output.handle(), {});
+        QVERIFY(failure);
+        QVERIFY2(failure->startsWith(QStringLiteral("读取输入失败: ")), qPrintable(*failure));
+
+        QTemporaryFile input;
+        QVERIFY(input.open());
+        QCOMPARE(input.write("王小明\n"), qint64(10));
+        QVERIFY(input.flush() && input.seek(0));
+        const int readOnly = ::open(qPrintable(input.fileName()), O_RDONLY);
+        QVERIFY(readOnly >= 0);
+        failure = writeInitialsOfLines(input.handle(), readOnly, {});
+        ::close(readOnly);
+        QVERIFY(failure);
+        QVERIFY2(failure->startsWith(QStringLiteral("写入输出失败: ")), qPrintable(*failure));
     }
 
     void badArguments_data() {

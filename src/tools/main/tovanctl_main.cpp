@@ -8,9 +8,9 @@
 #include "tools/schema_check.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTextStream>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -69,13 +69,10 @@ int check() {
 }
 
 int runInitials(const InitialsArguments &arguments) {
-    QFile input;
-    QFile output;
-    if (!input.open(stdin, QIODevice::ReadOnly) || !output.open(stdout, QIODevice::WriteOnly)) {
-        err() << "无法打开标准输入或标准输出\n";
+    if (const std::optional<QString> failure = writeInitialsOfLines(STDIN_FILENO, STDOUT_FILENO, arguments)) {
+        err() << *failure << "\n";
         return 1;
     }
-    writeInitialsOfLines(input, output, arguments);
     return 0;
 }
 
