@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
+#include <algorithm>
 #include <cstring>
 #include <mysql.h>
 #include <vector>
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr unsigned int binaryCharset = 63;
+// Bytes first read of a text or blob value; most fit, longer ones are read again whole.
+constexpr unsigned long initialTextBuffer = 1024;
 
 // Server and connector messages are UTF-8, but may quote stored values, which are GBK.
 QString messageText(const char *message) {
@@ -25,6 +28,14 @@ QString messageText(const char *message) {
     if (text.contains(QChar::ReplacementCharacter))
         text = gbk::decode(bytes);
     return text;
+}
+
+// The statement's error, thrown once the rest of its rows are read off the connection (which refuses
+// every other statement until they are).
+[[noreturn]] void failReading(MYSQL_STMT *stmt) {
+    const DatabaseError error(messageText(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt));
+    mysql_stmt_free_result(stmt);
+    throw error;
 }
 
 QByteArray statementBytes(const QString &sql) {
@@ -162,6 +173,56 @@ void bindParam(const QVariant &value, MYSQL_BIND &bind, ParamBuffer &buffer) {
     bind.length = &buffer.length;
 }
 
+// The recent texts of one column, so that a text that recurs from row to row (a grade, a sex, a
+// department, a registrar) is decoded once and its rows share one QString. Only short texts are kept,
+// and a column whose texts seldom recur (names, telephone numbers) soon stops being looked up.
+class RecurringTexts {
+public:
+    void setCell(QVariant &cell, QByteArrayView bytes) {
+        if (!lookingUp_ || bytes.size() > maxBytes) {
+            setText(cell, gbk::decode(bytes));
+            return;
+        }
+        ++lookups_;
+        for (const Entry &entry : entries_) {
+            if (entry.size == bytes.size() && std::memcmp(entry.bytes, bytes.data(), bytes.size()) == 0) {
+                ++hits_;
+                cell = QVariant(entry.text);
+                return;
+            }
+        }
+        if (lookups_ >= trialLookups && hits_ * 4 < lookups_)
+            lookingUp_ = false;
+        Entry &entry = entries_[next_];
+        next_ = (next_ + 1) % entryCount;
+        std::memcpy(entry.bytes, bytes.data(), bytes.size());
+        entry.size = bytes.size();
+        entry.text = gbk::decode(bytes);
+        cell = QVariant(entry.text);
+    }
+
+    // Moves text into cell; QVariant(const QString &) would take a second reference and drop one.
+    static void setText(QVariant &cell, QString &&text) {
+        cell = QVariant(QString());
+        *static_cast<QString *>(cell.data()) = std::move(text);
+    }
+
+private:
+    static constexpr int entryCount = 4;
+    static constexpr qsizetype maxBytes = 16;
+    static constexpr int trialLookups = 64;
+    struct Entry {
+        char bytes[maxBytes];
+        qsizetype size = -1;
+        QString text;
+    };
+    Entry entries_[entryCount];
+    int next_ = 0;
+    int lookups_ = 0;
+    int hits_ = 0;
+    bool lookingUp_ = true;
+};
+
 QDateTime toDateTime(const MYSQL_TIME &t) {
     const QDate d(static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day));
     if (!d.isValid())
@@ -286,8 +347,6 @@ Connection::Statement &Connection::prepared(const QString &sql) {
     if (mysql_stmt_prepare(statement->stmt, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
         failStatement(statement->stmt);
     statement->paramCount = mysql_stmt_param_count(statement->stmt);
-    my_bool updateMaxLength = 1;
-    mysql_stmt_attr_set(statement->stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
     statements_.insert(sql, statement);
     return *statement;
 }
@@ -319,10 +378,8 @@ QueryResult Connection::query(const QString &sql, const QVariantList &params) {
         mysql_stmt_free_result(stmt);
         return result;
     }
-    if (mysql_stmt_store_result(stmt) != 0) {
-        mysql_free_result(meta);
-        failStatement(stmt);
-    }
+    // The rows are not stored first (mysql_stmt_store_result): each is read from the connection into
+    // the bound buffers and converted while the next ones arrive, so every cell is copied once.
     const unsigned int count = mysql_num_fields(meta);
     MYSQL_FIELD *fields = mysql_fetch_fields(meta);
     result.columns.resize(count);
@@ -361,7 +418,7 @@ QueryResult Connection::query(const QString &sql, const QVariantList &params) {
             break;
         case ValueKind::Text:
         case ValueKind::Blob:
-            buffers[i].resize(static_cast<qsizetype>(fields[i].max_length) + 1);
+            buffers[i].resize(static_cast<qsizetype>(std::min(fields[i].length, initialTextBuffer)) + 1);
             bind.buffer_type = MYSQL_TYPE_BLOB;
             bind.buffer = buffers[i].data();
             bind.buffer_length = static_cast<unsigned long>(buffers[i].size());
@@ -370,54 +427,71 @@ QueryResult Connection::query(const QString &sql, const QVariantList &params) {
     }
     mysql_free_result(meta);
     if (mysql_stmt_bind_result(stmt, binds.data()) != 0)
-        failStatement(stmt);
+        failReading(stmt);
 
-    result.rows.reserve(static_cast<qsizetype>(mysql_stmt_num_rows(stmt)));
+    // A text or blob longer than its buffer is read again whole.
+    QByteArray whole;
+    auto cellBytes = [&](unsigned int i) {
+        const unsigned long length = lengths[i];
+        if (length <= binds[i].buffer_length)
+            return QByteArrayView(buffers[i].constData(), static_cast<qsizetype>(length));
+        whole.resize(static_cast<qsizetype>(length));
+        MYSQL_BIND bind;
+        std::memset(&bind, 0, sizeof bind);
+        unsigned long wholeLength = 0;
+        bind.buffer_type = MYSQL_TYPE_BLOB;
+        bind.buffer = whole.data();
+        bind.buffer_length = length;
+        bind.length = &wholeLength;
+        if (mysql_stmt_fetch_column(stmt, &bind, i, 0) != 0)
+            failReading(stmt);
+        return QByteArrayView(whole.constData(), static_cast<qsizetype>(length));
+    };
+
+    std::vector<RecurringTexts> recurring(count);
     for (;;) {
         const int status = mysql_stmt_fetch(stmt);
         if (status == MYSQL_NO_DATA)
             break;
-        if (status == 1) {
-            mysql_stmt_free_result(stmt);
-            failStatement(stmt);
-        }
+        if (status == 1)
+            failReading(stmt);
         QVector<QVariant> row(count);
+        QVariant *cells = row.data();
         for (unsigned int i = 0; i < count; ++i) {
             if (nulls[i])
                 continue;
             switch (result.columns[i].kind) {
             case ValueKind::Integer:
-                row[i] = static_cast<qlonglong>(integers[i]);
+                cells[i] = static_cast<qlonglong>(integers[i]);
                 break;
             case ValueKind::Boolean:
-                row[i] = integers[i] != 0;
+                cells[i] = integers[i] != 0;
                 break;
             case ValueKind::Real:
-                row[i] = reals[i];
+                cells[i] = reals[i];
                 break;
             case ValueKind::Date: {
                 const QDate d(static_cast<int>(times[i].year), static_cast<int>(times[i].month),
                               static_cast<int>(times[i].day));
                 if (d.isValid())
-                    row[i] = d;
+                    cells[i] = d;
                 break;
             }
             case ValueKind::DateTime: {
                 const QDateTime dt = toDateTime(times[i]);
                 if (dt.isValid())
-                    row[i] = dt;
+                    cells[i] = dt;
                 break;
             }
             case ValueKind::Time:
-                row[i] = QTime(static_cast<int>(times[i].hour), static_cast<int>(times[i].minute),
-                               static_cast<int>(times[i].second));
+                cells[i] = QTime(static_cast<int>(times[i].hour), static_cast<int>(times[i].minute),
+                                 static_cast<int>(times[i].second));
                 break;
             case ValueKind::Text:
-                row[i] =
-                    gbk::decode(QByteArrayView(buffers[i].constData(), static_cast<qsizetype>(lengths[i])));
+                recurring[i].setCell(cells[i], cellBytes(i));
                 break;
             case ValueKind::Blob:
-                row[i] = QByteArray(buffers[i].constData(), static_cast<qsizetype>(lengths[i]));
+                cells[i] = cellBytes(i).toByteArray();
                 break;
             }
         }

@@ -5,6 +5,9 @@
 #include "common/errors.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,225 @@ int compareValues(const QVariant &a, const QVariant &b) {
     default:
         return a.toString().compare(b.toString());
     }
+}
+
+// The local sort takes a key from every value once and sorts on keys that hold what most comparisons
+// need, so that the sort seldom reads the rows. Each order column is compared in one way, chosen from
+// the one type of its values, that gives what compareValues gives for that type.
+enum class KeyMode {
+    Number,    // bool, qlonglong, QDate (julian day), QTime (milliseconds, -1 when invalid)
+    Real,      // double
+    Text,      // QString
+    Bytes,     // QByteArray
+    WallClock, // QDateTime by date and time of day as it reads; checked afterwards, see sortedRowOrder
+    DateTime,  // QDateTime compared as itself
+    Generic,   // values of more than one type or of another type: compareValues on the QVariants
+};
+
+struct SortKey {
+    union {
+        qint64 number = 0; // Number; WallClock: milliseconds from 1970-01-01 of the date and time as read
+        double real;
+        quint64 prefix; // Text: the first four UTF-16 code units, the first in the top bits
+    };
+    const void *value = nullptr; // the QVariant's data (Generic: the QVariant); nullptr for NULL
+    qsizetype size = 0;          // Text: the number of code units
+};
+
+const QString &textOf(const SortKey &key) {
+    return *static_cast<const QString *>(key.value);
+}
+
+// Two texts whose prefixes differ order as their prefixes do: past the end of the shorter text its
+// prefix holds 0, below any unit the longer text has there (a 0 unit leaves the prefixes equal, and
+// equal prefixes send the comparison to the texts).
+quint64 textPrefix(const QString &text) {
+    quint64 prefix = 0;
+    const qsizetype units = std::min<qsizetype>(text.size(), 4);
+    for (qsizetype i = 0; i < units; ++i)
+        prefix |= static_cast<quint64>(text.at(i).unicode()) << (48 - 16 * i);
+    return prefix;
+}
+
+// Invalid first, as QDateTime orders them; values beyond any calendar in use are clamped (the check
+// after the sort sees whether that mattered).
+qint64 wallClockMsecs(const QDateTime &dateTime) {
+    constexpr qint64 julianDayOf1970 = 2440588;
+    constexpr qint64 msecsPerDay = 86400000;
+    constexpr qint64 dayLimit = std::numeric_limits<qint64>::max() / msecsPerDay - 1;
+    if (!dateTime.isValid())
+        return std::numeric_limits<qint64>::min();
+    const qint64 days = std::clamp(dateTime.date().toJulianDay() - julianDayOf1970, -dayLimit, dayLimit);
+    return days * msecsPerDay + dateTime.time().msecsSinceStartOfDay();
+}
+
+SortKey keyOf(const QVariant &value, int type) {
+    SortKey key;
+    key.value = value.constData();
+    switch (type) {
+    case QMetaType::Bool:
+        key.number = *static_cast<const bool *>(key.value) ? 1 : 0;
+        break;
+    case QMetaType::LongLong:
+        key.number = *static_cast<const qlonglong *>(key.value);
+        break;
+    case QMetaType::QDate: // an invalid date has the lowest julian day
+        key.number = static_cast<const QDate *>(key.value)->toJulianDay();
+        break;
+    case QMetaType::QTime: {
+        const QTime &time = *static_cast<const QTime *>(key.value);
+        key.number = time.isValid() ? time.msecsSinceStartOfDay() : -1; // QTime puts invalid first
+        break;
+    }
+    case QMetaType::Double:
+        key.real = *static_cast<const double *>(key.value);
+        break;
+    case QMetaType::QString:
+        key.prefix = textPrefix(textOf(key));
+        key.size = textOf(key).size();
+        break;
+    case QMetaType::QDateTime:
+        key.number = wallClockMsecs(*static_cast<const QDateTime *>(key.value));
+        break;
+    default: // QByteArray is compared through key.value
+        break;
+    }
+    return key;
+}
+
+KeyMode keyModeFor(int type) {
+    switch (type) {
+    case QMetaType::UnknownType: // no value but NULL
+    case QMetaType::Bool:
+    case QMetaType::LongLong:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+        return KeyMode::Number;
+    case QMetaType::Double:
+        return KeyMode::Real;
+    case QMetaType::QString:
+        return KeyMode::Text;
+    case QMetaType::QByteArray:
+        return KeyMode::Bytes;
+    case QMetaType::QDateTime:
+        return KeyMode::WallClock;
+    default:
+        return KeyMode::Generic;
+    }
+}
+
+int compareKeys(KeyMode mode, const SortKey &a, const SortKey &b) {
+    if (mode == KeyMode::Generic)
+        return compareValues(*static_cast<const QVariant *>(a.value),
+                             *static_cast<const QVariant *>(b.value));
+    if (!a.value || !b.value)
+        return a.value == b.value ? 0 : (a.value ? 1 : -1);
+    switch (mode) {
+    case KeyMode::Number:
+    case KeyMode::WallClock:
+        return threeWay(a.number, b.number);
+    case KeyMode::Real:
+        return threeWay(a.real, b.real);
+    case KeyMode::Text:
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix ? -1 : 1;
+        if (a.size <= 4 && b.size <= 4) // the prefixes hold both texts
+            return threeWay(a.size, b.size);
+        return textOf(a).compare(textOf(b));
+    case KeyMode::Bytes:
+        return static_cast<const QByteArray *>(a.value)->compare(*static_cast<const QByteArray *>(b.value));
+    case KeyMode::DateTime:
+        return threeWay(*static_cast<const QDateTime *>(a.value), *static_cast<const QDateTime *>(b.value));
+    case KeyMode::Generic:
+        break;
+    }
+    return 0;
+}
+
+// Indices of rows in ascending order by the columns in turn, equal rows in their present order: the
+// order that std::stable_sort of the rows with compareValues gives.
+std::vector<int> sortedRowOrder(const QVector<Dataset::Row> &rows, const QVector<int> &columns) {
+    const auto rowCount = static_cast<std::size_t>(rows.size());
+    const auto columnCount = static_cast<std::size_t>(columns.size());
+    // One pass over the rows: each row's keys side by side, and the type each column's values share.
+    std::vector<SortKey> keys(rowCount * columnCount);
+    std::vector<int> types(columnCount, QMetaType::UnknownType);
+    std::vector<bool> mixed(columnCount, false);
+    bool notANumber = false;
+    constexpr std::size_t prefetchDistance = 8;
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        // The rows lie all over the heap; asking for later rows' values early hides the wait for them.
+        if (row + prefetchDistance < rowCount) {
+            const QVariant *ahead = rows[static_cast<qsizetype>(row + prefetchDistance)].constData();
+            for (int column : columns)
+                __builtin_prefetch(ahead + column);
+        }
+        const Dataset::Row &values = rows[static_cast<qsizetype>(row)];
+        for (std::size_t c = 0; c < columnCount; ++c) {
+            const QVariant &value = values[columns[static_cast<qsizetype>(c)]];
+            if (isNullValue(value))
+                continue;
+            const int type = value.typeId();
+            if (types[c] == QMetaType::UnknownType)
+                types[c] = type;
+            else if (type != types[c])
+                mixed[c] = true;
+            SortKey &key = keys[row * columnCount + c];
+            key = keyOf(value, type);
+            notANumber = notANumber || (type == QMetaType::Double && std::isnan(key.real));
+        }
+    }
+    std::vector<KeyMode> modes(columnCount);
+    for (std::size_t c = 0; c < columnCount; ++c) {
+        modes[c] = mixed[c] ? KeyMode::Generic : keyModeFor(types[c]);
+        if (modes[c] == KeyMode::Generic)
+            for (std::size_t row = 0; row < rowCount; ++row)
+                keys[row * columnCount + c].value =
+                    &rows[static_cast<qsizetype>(row)][columns[static_cast<qsizetype>(c)]];
+    }
+
+    // QDateTime compares two date-times of the same kind (local time, UTC, a fixed offset) and the same
+    // daylight time by how they read, and others by their UTC times; the two differ only around a
+    // change of the UTC offset. So date-times
+    // are sorted by how they read, and then each neighbouring pair is compared as QDateTime compares
+    // them. When every pair is in order, equal pairs in their present order, this is the one order
+    // the stable sort with compareValues gives, provided that comparison is a strict weak order: the
+    // other columns must be, so neither NaN nor values of mixed types may take part. When a pair is
+    // out of order, the rows are sorted again comparing the QDateTimes themselves.
+    const bool byWallClock = !notANumber &&
+                             std::find(modes.begin(), modes.end(), KeyMode::Generic) == modes.end() &&
+                             std::find(modes.begin(), modes.end(), KeyMode::WallClock) != modes.end();
+    if (!byWallClock)
+        std::replace(modes.begin(), modes.end(), KeyMode::WallClock, KeyMode::DateTime);
+
+    auto compareRows = [&](int a, int b) {
+        const SortKey *aKeys = &keys[static_cast<std::size_t>(a) * columnCount];
+        const SortKey *bKeys = &keys[static_cast<std::size_t>(b) * columnCount];
+        for (std::size_t c = 0; c < columnCount; ++c) {
+            const int result = compareKeys(modes[c], aKeys[c], bKeys[c]);
+            if (result != 0)
+                return result;
+        }
+        return 0;
+    };
+    std::vector<int> order(rowCount);
+    auto sortOrder = [&] {
+        for (std::size_t row = 0; row < rowCount; ++row)
+            order[row] = static_cast<int>(row);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compareRows(a, b) < 0; });
+    };
+    sortOrder();
+    if (!byWallClock)
+        return order;
+    std::replace(modes.begin(), modes.end(), KeyMode::WallClock, KeyMode::DateTime);
+    for (std::size_t i = 1; i < rowCount; ++i) {
+        const int result = compareRows(order[i - 1], order[i]);
+        if (result > 0 || (result == 0 && order[i - 1] > order[i])) {
+            sortOrder();
+            break;
+        }
+    }
+    return order;
 }
 
 bool sameValue(const QVariant &a, const QVariant &b) {
@@ -168,14 +390,12 @@ void Dataset::sortRows() {
             throw WardError(QStringLiteral("数据集 %1 没有字段 %2").arg(name_, field));
         columns.append(column);
     }
-    std::stable_sort(rows_.begin(), rows_.end(), [&columns](const Row &a, const Row &b) {
-        for (int column : columns) {
-            const int c = compareValues(a[column], b[column]);
-            if (c != 0)
-                return c < 0;
-        }
-        return false;
-    });
+    const std::vector<int> sorted = sortedRowOrder(rows_, columns);
+    QVector<Row> reordered;
+    reordered.reserve(rows_.size());
+    for (int index : sorted)
+        reordered.append(std::move(rows_[index]));
+    rows_ = std::move(reordered);
 }
 
 void Dataset::setFilter(Filter keep) {
