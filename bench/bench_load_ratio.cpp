@@ -1,12 +1,8 @@
 // Loading the booking list and rebuilding the bed view, each beside a bare fetch of the same rows with
 // the MariaDB C API on its own connection; the summary prints their ratios from this run's medians.
-#include "beds/bed_board.h"
-#include "beds/bed_view_model.h"
 #include "bench_ward.h"
 #include "booking/booking_list.h"
-#include "common/gui/message_box_prompter.h"
 #include "common/process_setup.h"
-#include "shell/ward_context.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,47 +19,6 @@
 namespace {
 
 constexpr int repetitions = 9;
-
-class NoView : public BedBoardView {
-public:
-    void setFreeBedCaptions(const FreeBedCaptions &) override {}
-    int selectedBedRow() const override { return -1; }
-    void selectBedRow(int) override {}
-};
-
-// The 500-bed ward of the bed board benchmark.
-struct BedWard {
-    BedWard()
-        : bookings(BenchWard::instance().data(), prompter),
-          board(BenchWard::instance().data(), bookings, prompter, items, view) {
-        TestDatabase &db = TestDatabase::instance();
-        db.run(QStringLiteral("DELETE FROM jb.cwbh"));
-        QString sql = QStringLiteral(
-            "INSERT INTO jb.cwbh (ksmpy, mc, mmyid, bcnb, myidid, img, byxm, byxb, ksnb) VALUES ");
-        const QString categories[] = {QStringLiteral("地方男床"), QStringLiteral("地方女床"),
-                                      QStringLiteral("部队男床"), QStringLiteral("部队女床")};
-        for (int n = 1; n <= 500; ++n) {
-            const bool occupied = n % 3 != 0;
-            sql += QStringLiteral("%1('BED', '%2床', %3, '%4', '双人间', 1, %5, '男', '地方')")
-                       .arg(n > 1 ? QStringLiteral(",") : QString())
-                       .arg(n)
-                       .arg(n == 500 ? 9999 : n)
-                       .arg(categories[n % 4])
-                       .arg(occupied ? QStringLiteral("'患者%1'").arg(n) : QStringLiteral("NULL"));
-        }
-        db.run(sql + QLatin1Char(';'));
-    }
-    MessageBoxPrompter prompter;
-    BookingList bookings;
-    BedViewModel items;
-    NoView view;
-    BedBoard board;
-};
-
-BedWard &bedWard() {
-    static BedWard ward;
-    return ward;
-}
 
 // A statement on a plain C API connection of the program's account: executed, its rows stored (or
 // not) and fetched into bound buffers of the columns' own types, and nothing made of them.
@@ -209,9 +164,10 @@ void bareFetchServerOrdered(benchmark::State &state) {
 
 void loadBookingList(benchmark::State &state) {
     Tdata1 &data = BenchWard::instance().data();
-    WardContext::deptCode = QStringLiteral("XNK");
+    WardContext ward;
+    ward.deptCode = QStringLiteral("XNK");
     MessageBoxPrompter prompter;
-    BookingList list(data, prompter);
+    BookingList list(data, prompter, ward);
     list.applyFilter(BookingFilter::All);
     for (auto _ : state)
         list.applyFilter(BookingFilter::All);
@@ -219,17 +175,15 @@ void loadBookingList(benchmark::State &state) {
 }
 
 void bareFetchBeds(benchmark::State &state) {
-    bedWard();
+    BenchBeds::instance();
     runBare(state, "SELECT * FROM cwbh WHERE ksmpy = ?", "BED");
 }
 
 void rebuildBedView(benchmark::State &state) {
-    BedWard &ward = bedWard();
-    WardContext::deptCode = QStringLiteral("BED");
-    ward.board.TabSheet2Show();
+    BenchBeds &beds = BenchBeds::instance();
     for (auto _ : state)
-        ward.board.TabSheet2Show();
-    state.counters["beds_listed"] = ward.items.rowCount();
+        beds.board().refreshBedView();
+    state.counters["beds_listed"] = beds.items().rowCount();
 }
 
 void registerAll() {

@@ -46,3 +46,29 @@ quint64 BenchWard::serverQuestions() {
         .toString()
         .toULongLong();
 }
+
+BenchBeds &BenchBeds::instance() {
+    static BenchBeds beds;
+    return beds;
+}
+
+BenchBeds::BenchBeds() : board_(BenchWard::instance().data(), prompter_, ward_, items_, view_) {
+    TestDatabase &db = TestDatabase::instance();
+    db.run(QStringLiteral("DELETE FROM jb.cwbh"));
+    QString sql =
+        QStringLiteral("INSERT INTO jb.cwbh (ksmpy, mc, mmyid, bcnb, myidid, img, byxm, byxb, ksnb) VALUES ");
+    const QString categories[] = {QStringLiteral("地方男床"), QStringLiteral("地方女床"),
+                                  QStringLiteral("部队男床"), QStringLiteral("部队女床")};
+    for (int n = 1; n <= 500; ++n) {
+        const bool occupied = n % 3 != 0;
+        sql += QStringLiteral("%1('BED', '%2床', %3, '%4', '双人间', 1, %5, '男', '地方')")
+                   .arg(n > 1 ? QStringLiteral(",") : QString())
+                   .arg(n)
+                   .arg(n == 500 ? 9999 : n)
+                   .arg(categories[n % 4])
+                   .arg(occupied ? QStringLiteral("'患者%1'").arg(n) : QStringLiteral("NULL"));
+    }
+    db.run(sql + QLatin1Char(';'));
+    ward_.deptCode = QStringLiteral("BED");
+    board_.refreshBedView();
+}
