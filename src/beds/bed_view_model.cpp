@@ -4,6 +4,7 @@
 #include "beds/bed_icons.h"
 #include "db/dataset.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 
 const QString BedViewModel::mimeType = QStringLiteral("application/x-tovan-bed");
@@ -82,27 +83,38 @@ QStringList BedViewModel::mimeTypes() const {
     return {mimeType};
 }
 
+QByteArray BedViewModel::dragOrigin() const {
+    // The process and the model: the drag source the window system reports is not always at hand (a
+    // drop the platform delivers without one), and the type alone would also take another program's beds.
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+           QByteArray::number(reinterpret_cast<quintptr>(this), 16);
+}
+
 QMimeData *BedViewModel::mimeData(const QModelIndexList &indexes) const {
     if (indexes.isEmpty() || !indexes.first().isValid())
         return nullptr;
     auto *data = new QMimeData;
-    data->setData(mimeType, QByteArray::number(indexes.first().row()));
+    data->setData(mimeType, dragOrigin() + ':' + QByteArray::number(indexes.first().row()));
     return data;
 }
 
-int BedViewModel::sourceRowOf(const QMimeData *data) {
+int BedViewModel::sourceRowOf(const QMimeData *data) const {
     if (!data || !data->hasFormat(mimeType))
         return -1;
+    const QByteArray text = data->data(mimeType);
+    const qsizetype split = text.lastIndexOf(':');
+    if (split < 0 || text.left(split) != dragOrigin())
+        return -1;
     bool ok = false;
-    const int row = data->data(mimeType).toInt(&ok);
-    return ok ? row : -1;
+    const int row = text.mid(split + 1).toInt(&ok);
+    return ok && row >= 0 && row < items_.size() ? row : -1;
 }
 
 bool BedViewModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
                                    const QModelIndex &parent) const {
     // Only a bed of this view, dropped onto another bed of it.
     const int source = sourceRowOf(data);
-    return source >= 0 && source < items_.size() && parent.isValid() && parent.row() != source;
+    return source >= 0 && parent.isValid() && parent.row() != source;
 }
 
 bool BedViewModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,

@@ -1,5 +1,6 @@
 // The bed view's items: one BedItem per listed bed, in bed order, with its icon. The model owns drag
-// and drop: a bed dragged onto another asks for a move (the view and the tests drop through it).
+// and drop: a bed dragged onto another asks for a move (the view and the tests drop through it). A drag
+// names the model that made it, so only the view's own drags drop, whatever window system carries them.
 #pragma once
 
 #include "beds/bed_rules.h"
@@ -50,8 +51,13 @@ public:
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 
+    // Whether data is a drag of this model's beds, made in this program run.
+    bool isOwnDrag(const QMimeData *data) const { return sourceRowOf(data) >= 0; }
+
 private:
-    static int sourceRowOf(const QMimeData *data);
+    QByteArray dragOrigin() const;
+    // The dragged row of one of this model's drags, -1 for any other data.
+    int sourceRowOf(const QMimeData *data) const;
 
     QVector<BedItem> items_;
     std::function<void(int, int)> moveHandler_;

@@ -209,6 +209,17 @@ private slots:
         foreign.setText(QStringLiteral("1"));
         QVERIFY(!items->canDropMimeData(&foreign, Qt::MoveAction, -1, -1, items->index(1)));
         QCOMPARE(items->flags(QModelIndex()), Qt::NoItemFlags);
+        // Beds dragged from another bed view, in this program or another, are no drop either.
+        BedViewModel otherView;
+        otherView.rebuild(data->Ctemp);
+        std::unique_ptr<QMimeData> otherDrag(otherView.mimeData({otherView.index(0)}));
+        QVERIFY(otherDrag->hasFormat(BedViewModel::mimeType));
+        QVERIFY(!items->canDropMimeData(otherDrag.get(), Qt::MoveAction, -1, -1, items->index(1)));
+        QMimeData otherProgram;
+        otherProgram.setData(BedViewModel::mimeType, QByteArray("0"));
+        QVERIFY(!items->canDropMimeData(&otherProgram, Qt::MoveAction, -1, -1, items->index(1)));
+        QVERIFY(!items->isOwnDrag(&otherProgram));
+        QVERIFY(items->isOwnDrag(mime.get()));
     }
 
     void failingWriteLeavesBothRowsAsTheyWere() {

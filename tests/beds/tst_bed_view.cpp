@@ -35,6 +35,25 @@ class TestBedView : public QObject {
 
     BedListView *beds() { return window->bedTab()->bedView(); }
     QPoint centreOf(int row) { return beds()->visualRect(beds()->model()->index(row, 0)).center(); }
+    // Where a bed stands in the viewport; no name: empty space below the last bed.
+    QPoint pointOf(const QString &bed) {
+        if (bed.isEmpty())
+            return {beds()->viewport()->width() - 3, beds()->viewport()->height() - 3};
+        const int row = window->bedItems().rowOfBed(bed);
+        if (row < 0)
+            qFatal("no bed %s in the view", qPrintable(bed));
+        return centreOf(row);
+    }
+    QStringList bedRowsOnServer() {
+        QStringList rows;
+        for (const auto &row : db.admin().query(QStringLiteral("SELECT * FROM jb.cwbh ORDER BY id")).rows) {
+            QStringList values;
+            for (const QVariant &value : row)
+                values << (isNullValue(value) ? QStringLiteral("NULL") : value.toString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
 
 private slots:
     void initTestCase() { db.writeProgramFolder(folder.path()); }
@@ -109,6 +128,63 @@ private slots:
         QVERIFY(window->bedBoard().bedDragArmed);
         QVERIFY(beds()->dragEnabled());
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, centreOf(1));
+    }
+
+    // A mouse drag as the window system delivers it: the press selects the dragged bed, then enter, move
+    // and drop reach the viewport, and the view decides from them alone.
+    void draggingThroughTheViewport_data() {
+        QTest::addColumn<QString>("target"); // the bed under the pointer, empty: empty space
+        QTest::addColumn<bool>("droppable"); // the pointer shows that a drop is possible
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("onto a free bed") << QStringLiteral("2床") << true << QString() << true;
+        QTest::newRow("onto an occupied bed") << QStringLiteral("3床") << true << QString() << true;
+        QTest::newRow("onto itself") << QStringLiteral("1床") << false << QString() << false;
+        QTest::newRow("onto empty space") << QString() << false << QString() << false;
+        QTest::newRow("onto the spare bed")
+            << QStringLiteral("  床") << true << QStringLiteral("备用床位，\r\r不能移动！") << false;
+    }
+    void draggingThroughTheViewport() {
+        QFETCH(QString, target);
+        QFETCH(bool, droppable);
+        QFETCH(QString, message);
+        QFETCH(bool, moved);
+        window->tabs()->setCurrentWidget(window->bedTab());
+        QWidget *viewport = beds()->viewport();
+        const QStringList before = bedRowsOnServer();
+        const QPoint from = pointOf(QStringLiteral("1床"));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QVERIFY(beds()->dragEnabled());
+        QAbstractItemModel *model = beds()->model();
+        std::unique_ptr<QMimeData> mime(model->mimeData(beds()->selectionModel()->selectedIndexes()));
+        QVERIFY(mime);
+
+        QDragEnterEvent enter(from, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(pointOf(target), Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        QCOMPARE(move.isAccepted(), droppable);
+        QDropEvent drop(pointOf(target), Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &drop);
+        QCOMPARE(drop.isAccepted(), droppable);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointOf(target));
+
+        if (message.isEmpty())
+            QVERIFY(prompter.calls.isEmpty());
+        else
+            QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                                         message, QStringLiteral("小错误"), Prompter::Icon::Error)}));
+        if (!moved) {
+            QCOMPARE(bedRowsOnServer(), before);
+            return;
+        }
+        // 张三's row (id 1) now carries the target's name; the view shows him there, selected.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT mc FROM jb.cwbh WHERE id = 1")).toString(), target);
+        const int targetRow = window->bedItems().rowOfBed(target);
+        QCOMPARE(model->index(targetRow, 0).data(BedViewModel::PatientRole).toString(),
+                 QStringLiteral("张三"));
+        QCOMPARE(beds()->selectionModel()->selectedIndexes().value(0).row(), targetRow);
     }
 
     void droppingABedOnAnotherMovesThePatient() {

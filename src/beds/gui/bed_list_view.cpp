@@ -1,6 +1,7 @@
 // Bed view widget.
 #include "beds/gui/bed_list_view.h"
 
+#include "beds/bed_view_model.h"
 #include "common/gui/fonts.h"
 
 #include <QDrag>
@@ -24,6 +25,9 @@ BedListView::BedListView(QWidget *parent) : QListView(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragDropMode(QAbstractItemView::DragDrop);
+    // The window system delivers a drag to the viewport; a static icon view leaves it refusing drops
+    // (setMovement), and the view's own acceptance alone would cancel every drag.
+    viewport()->setAcceptDrops(true);
     setDefaultDropAction(Qt::MoveAction);
     setDragDropOverwriteMode(true);
     setDropIndicatorShown(true);
@@ -52,35 +56,36 @@ void BedListView::mouseDoubleClickEvent(QMouseEvent *event) {
         emit bedDoubleClicked(index.row());
 }
 
-bool BedListView::canDropAt(const QMimeData *data, const QPoint &pos) const {
+bool BedListView::canDropAt(const QMimeData *drag, const QPoint &pos) const {
     const QModelIndex target = indexAt(pos);
-    return model() && target.isValid() && model()->canDropMimeData(data, Qt::MoveAction, -1, -1, target);
+    return model() && target.isValid() && model()->canDropMimeData(drag, Qt::MoveAction, -1, -1, target);
 }
 
-bool BedListView::dropAt(const QMimeData *data, const QPoint &pos) {
-    if (!canDropAt(data, pos))
+bool BedListView::dropAt(const QMimeData *drag, const QPoint &pos) {
+    if (!canDropAt(drag, pos))
         return false;
-    model()->dropMimeData(data, Qt::MoveAction, -1, -1, indexAt(pos));
+    model()->dropMimeData(drag, Qt::MoveAction, -1, -1, indexAt(pos));
     return true;
 }
 
 void BedListView::dragEnterEvent(QDragEnterEvent *event) {
     // Only beds dragged inside this view; the pointer shows where a drop is possible.
-    if (event->source() == this && model() && event->mimeData()->hasFormat(model()->mimeTypes().value(0)))
+    const auto *beds = qobject_cast<const BedViewModel *>(model());
+    if (beds && beds->isOwnDrag(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void BedListView::dragMoveEvent(QDragMoveEvent *event) {
-    if (event->source() == this && canDropAt(event->mimeData(), event->position().toPoint()))
+    if (canDropAt(event->mimeData(), event->position().toPoint()))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void BedListView::dropEvent(QDropEvent *event) {
-    if (event->source() == this && dropAt(event->mimeData(), event->position().toPoint()))
+    if (dropAt(event->mimeData(), event->position().toPoint()))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -17,8 +17,8 @@ public:
 
     // Whether a drag of this view's data may drop at pos (an item under it, not the dragged one), and
     // the drop itself; the drag and drop events use them for drags that come from this view.
-    bool canDropAt(const QMimeData *data, const QPoint &pos) const;
-    bool dropAt(const QMimeData *data, const QPoint &pos);
+    bool canDropAt(const QMimeData *drag, const QPoint &pos) const;
+    bool dropAt(const QMimeData *drag, const QPoint &pos);
 
 signals:
     void bedDoubleClicked(int row);
