@@ -105,12 +105,15 @@ BedBoard::MoveIcons BedBoard::Movedata(Dataset &beds, const QString &tmc, const 
     const int sourceOrder = orderNumber(sid);
 
     Transaction unit(beds.connection());
-    // Both rows must still hold what this workstation shows: names, order numbers, patients and the
-    // fields the move exchanges. The rows stay locked until the move is stored, so no other workstation
-    // writes in between.
-    QStringList checked = {QStringLiteral("mc"), QStringLiteral("mmyid"), QStringLiteral("byxm")};
+    // Both rows must still hold what this workstation shows: names, order numbers, the fields the move
+    // exchanges and every field the new icons are computed from. The rows stay locked until the move is
+    // stored, so no other workstation writes in between.
+    QStringList checked = {QStringLiteral("mc"), QStringLiteral("mmyid")};
     for (const QString &field : identityAndBooking)
         checked.append(field);
+    for (const QString &field : bedIconFieldNames())
+        if (!checked.contains(field))
+            checked.append(field);
     const QString lockRow =
         QStringLiteral("SELECT %1 FROM cwbh WHERE id = ? FOR UPDATE").arg(checked.join(QStringLiteral(", ")));
     for (int row : {targetRow, sourceRow}) {

@@ -103,11 +103,17 @@ int bedIconIndex(const BedIconFields &bed, int oldIcon) {
     return icon;
 }
 
+const std::array<QString, 7> &bedIconFieldNames() {
+    static const std::array<QString, 7> names = {
+        QStringLiteral("byxm"), QStringLiteral("yybyxm"), QStringLiteral("byxb"),  QStringLiteral("ksnb"),
+        QStringLiteral("bcnb"), QStringLiteral("yybyxb"), QStringLiteral("jhcysj")};
+    return names;
+}
+
 BedIconFields bedIconFields(const Dataset &beds) {
-    return {beds.text(QStringLiteral("byxm")),  beds.text(QStringLiteral("yybyxm")),
-            beds.text(QStringLiteral("byxb")),  beds.text(QStringLiteral("ksnb")),
-            beds.text(QStringLiteral("bcnb")),  beds.text(QStringLiteral("yybyxb")),
-            beds.text(QStringLiteral("jhcysj"))};
+    const auto &names = bedIconFieldNames();
+    return {beds.text(names[0]), beds.text(names[1]), beds.text(names[2]), beds.text(names[3]),
+            beds.text(names[4]), beds.text(names[5]), beds.text(names[6])};
 }
 
 void showimg(Dataset &beds) {

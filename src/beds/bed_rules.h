@@ -31,6 +31,9 @@ struct BedIconFields {
     QString jhcysj; // planned discharge: "1" today, "2" tomorrow
 };
 
+// The names of those fields, in the order of BedIconFields.
+const std::array<QString, 7> &bedIconFieldNames();
+
 // The icon index for a bed; oldIcon stays where no rule matches.
 int bedIconIndex(const BedIconFields &bed, int oldIcon);
 

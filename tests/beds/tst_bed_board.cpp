@@ -250,6 +250,13 @@ private slots:
         QTest::newRow("target renamed") << QStringLiteral("UPDATE jb.cwbh SET mc = '2A床' WHERE id = 2");
         QTest::newRow("booking changed on the source")
             << QStringLiteral("UPDATE jb.cwbh SET yybyxm = '冯七' WHERE id = 1");
+        // The fields the icon is computed from: a move on the old values would store a wrong icon.
+        QTest::newRow("source patient's sex corrected")
+            << QStringLiteral("UPDATE jb.cwbh SET byxb = '女' WHERE id = 1");
+        QTest::newRow("source patient's medical relation changed")
+            << QStringLiteral("UPDATE jb.cwbh SET ksnb = '部队' WHERE id = 1");
+        QTest::newRow("source patient's discharge planned for today")
+            << QStringLiteral("UPDATE jb.cwbh SET jhcysj = '1' WHERE id = 1");
     }
     void moveRacingAnotherWorkstationWritesNothing() {
         QFETCH(QString, elsewhere);
