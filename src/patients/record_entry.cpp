@@ -9,8 +9,9 @@
 #include "patients/pinyin.h"
 
 RecordEntry::RecordEntry(Tdata1 &data, Prompter &prompter, const WardContext &ward,
-                         RecordEntryRequest request)
-    : data_(data), prompter_(prompter), ward_(ward), request_(std::move(request)) {}
+                         RecordEntryRequest request, BedIconRule bedIcon)
+    : data_(data), prompter_(prompter), ward_(ward), request_(std::move(request)),
+      bedIcon_(std::move(bedIcon)) {}
 
 int RecordEntry::ageOn(const QDate &birth, const QDate &day) {
     const qint64 milliseconds = qAbs(birth.daysTo(day)) * qint64(86'400'000);
@@ -97,11 +98,21 @@ bool RecordEntry::btn2Click(const Shown &shown) {
         grzl.post();
         if (bed.isOpen())
             bed.post();
+        const QVariant key = grzl.value(QStringLiteral("byid"));
         data_.scsql.execute(
             QStringLiteral(
                 "UPDATE cwbh SET byzwid = ?, ksnb = ?, ryzd = ?, zyh = ?, id_1 = ? WHERE myid = ?"),
             {shown.identification, shown.relation, shown.diagnosis, shown.inpatientNumber, shown.idNumber,
-             grzl.value(QStringLiteral("byid"))});
+             key});
+        // Their icon follows the category just written; the rows are read back under the update's locks.
+        Dataset holding(data_.jb, QStringLiteral("holding"), QStringLiteral("cwbh"), QStringLiteral("id"));
+        holding.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE myid = ? FOR UPDATE"), {key});
+        holding.open();
+        for (int row = 0; row < holding.recordCount(); ++row) {
+            holding.moveTo(row);
+            bedIcon_(holding);
+            holding.post();
+        }
         unit.commit();
     } catch (...) {
         // The server kept nothing; the dialog keeps what the user typed.

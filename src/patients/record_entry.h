@@ -8,9 +8,15 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <functional>
 
+class Dataset;
 class Tdata1;
 struct WardContext;
+
+// The bed icon rule (showimg of the bed board): puts the current row of a bed dataset into editing and
+// sets its img from the row's fields. Handed in by whoever joins records and beds.
+using BedIconRule = std::function<void(Dataset &beds)>;
 
 // The values a new record takes from its caller (the booking or the bed), an empty text where the
 // caller has none.
@@ -67,8 +73,10 @@ public:
         QString idNumber;        // ID号
     };
 
-    // New records carry ward's home department.
-    RecordEntry(Tdata1 &data, Prompter &prompter, const WardContext &ward, RecordEntryRequest request);
+    // New records carry ward's home department. The save recomputes with bedIcon the icon of every bed
+    // whose fields it changes, so a stored icon always matches the stored fields.
+    RecordEntry(Tdata1 &data, Prompter &prompter, const WardContext &ward, RecordEntryRequest request,
+                BedIconRule bedIcon);
 
     const RecordEntryRequest &request() const { return request_; }
     // recordSaved and recordKept as they stand; final once FormClose has run.
@@ -97,5 +105,6 @@ private:
     Prompter &prompter_;
     const WardContext &ward_;
     RecordEntryRequest request_;
+    BedIconRule bedIcon_;
     RecordEntryResult result_;
 };

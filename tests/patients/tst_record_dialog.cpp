@@ -1,5 +1,6 @@
 // The record dialog as a nurse uses it: caption, pick lists, colours, digits-only boxes, the birth-date
 // calendar, the photo box, and saving or closing by its buttons. Real widgets, real server.
+#include "beds/bed_rules.h"
 #include "common/date_formats.h"
 #include "common/gui/date_field.h"
 #include "common/ward_context.h"
@@ -61,7 +62,7 @@ private slots:
         db.admin().execute(QStringLiteral("UPDATE jb.grzl SET gzz_2 = ? WHERE byid = ?"),
                            {encodeJpeg(photo), QStringLiteral("20261201080000")});
         openRecord(QStringLiteral("20261201080000"));
-        TbylrForm dialog(*data, prompter, ward, request);
+        TbylrForm dialog(*data, prompter, ward, request, showimg);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("患者录入"));
@@ -104,7 +105,7 @@ private slots:
     void digitsOnlyBoxesRefuseLetters() {
         QFETCH(QString, box);
         openRecord(QStringLiteral("20261201080001"));
-        TbylrForm dialog(*data, prompter, ward, request);
+        TbylrForm dialog(*data, prompter, ward, request, showimg);
         dialog.show();
         auto *edit = dialog.findChild<QLineEdit *>(box);
         QVERIFY(edit);
@@ -116,7 +117,7 @@ private slots:
 
     void calendarCloseUpSetsTheAge() {
         openRecord(QStringLiteral("20261201080001"));
-        TbylrForm dialog(*data, prompter, ward, request);
+        TbylrForm dialog(*data, prompter, ward, request, showimg);
         dialog.show();
         auto *birth = dialog.findChild<DateField *>(QStringLiteral("bycsnyEdit"));
         birth->showCalendar();
@@ -129,7 +130,7 @@ private slots:
 
     void saveButtonStoresAndCloses() {
         openRecord(QStringLiteral("20261201080001"));
-        TbylrForm dialog(*data, prompter, ward, request);
+        TbylrForm dialog(*data, prompter, ward, request, showimg);
         dialog.show();
         auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("byxmEdit"));
         name->selectAll();
@@ -149,7 +150,7 @@ private slots:
         request.blankRecord = true;
         request.newRecordKey = QStringLiteral("20261231120000");
         openRecord(request.newRecordKey);
-        TbylrForm dialog(*data, prompter, ward, request);
+        TbylrForm dialog(*data, prompter, ward, request, showimg);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("byxmEdit"))->text(), QStringLiteral("新患者"));

@@ -2,6 +2,7 @@
 // checks and its one unit of writes, closing, the age rule, deleting the photo, and the record of a
 // bed's patient.
 #include "beds/bed_board.h"
+#include "beds/bed_rules.h"
 #include "beds/bed_view_model.h"
 #include "common/clock.h"
 #include "common/date_formats.h"
@@ -136,7 +137,7 @@ private slots:
             QStringLiteral("部队"),   QStringLiteral("13800000001"), QStringLiteral("0101234567"),
             QStringLiteral("马大"),   QStringLiteral("13800000002"), QStringLiteral("父母"),
             QStringLiteral("冠心病"), QStringLiteral("高血压")};
-        RecordEntry entry(*data, prompter, ward, request);
+        RecordEntry entry(*data, prompter, ward, request, showimg);
         entry.FormShow();
         QVERIFY(!entry.result().recordKept);
         const QString key = QStringLiteral("20261231093000");
@@ -158,7 +159,7 @@ private slots:
     void blankNewRecordGetsTheDefaults() {
         onBed(3);
         newMode(QStringLiteral("20261231093001"), true);
-        RecordEntry entry(*data, prompter, ward, request);
+        RecordEntry entry(*data, prompter, ward, request, showimg);
         entry.FormShow();
         const QString key = QStringLiteral("20261231093001");
         QCOMPARE(record(QStringLiteral("byxm"), key).toString(), QStringLiteral("新患者"));
@@ -171,14 +172,14 @@ private slots:
         // 张三 has a birth date: his age is recomputed and stored on show; 李张三 has none and keeps his.
         request.entryMode = QStringLiteral("xg");
         openRecord(QStringLiteral("20261201080000"));
-        RecordEntry first(*data, prompter, ward, request);
+        RecordEntry first(*data, prompter, ward, request, showimg);
         first.FormShow();
         QVERIFY(first.result().recordKept);
         QCOMPARE(record(QStringLiteral("bynl"), QStringLiteral("20261201080000")).toLongLong(), 46);
         QCOMPARE(record(QStringLiteral("gzrynb"), QStringLiteral("20261201080000")).toString(),
                  QStringLiteral("xhs"));
         openRecord(QStringLiteral("20261201080001"));
-        RecordEntry second(*data, prompter, ward, request);
+        RecordEntry second(*data, prompter, ward, request, showimg);
         second.FormShow();
         QCOMPARE(record(QStringLiteral("bynl"), QStringLiteral("20261201080001")).toLongLong(), 52);
         QCOMPARE(record(QStringLiteral("gzrynb"), QStringLiteral("20261201080001")).toString(),
@@ -205,7 +206,7 @@ private slots:
         QFETCH(QString, message);
         onBed(1);
         openRecord(QStringLiteral("20261201080001"));
-        RecordEntry entry(*data, prompter, ward, request);
+        RecordEntry entry(*data, prompter, ward, request, showimg);
         entry.FormShow();
         data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("李章三"));
         RecordEntry::Shown shown = shownOf(*data);
@@ -232,7 +233,7 @@ private slots:
     void saveStoresRecordInitialsBedAndTheBedsHoldingIt() {
         onBed(1);
         openRecord(QStringLiteral("20261201080000"));
-        RecordEntry entry(*data, prompter, ward, request);
+        RecordEntry entry(*data, prompter, ward, request, showimg);
         entry.FormShow();
         data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("张三林"));
         data->grzl.setValue(QStringLiteral("byzwid"), QStringLiteral("SB-01"));
@@ -261,6 +262,31 @@ private slots:
         QCOMPARE(data->Ctemp.value(QStringLiteral("byzwid")).toString(), QStringLiteral("SB-01"));
     }
 
+    void saveRecomputesTheIconOfTheBedsHoldingTheRecord_data() {
+        QTest::addColumn<QString>("relation");
+        QTest::addColumn<int>("icon");
+        // 张三 lies in 1床, a civilian male bed booked for 赵敏 (stored with a stale icon).
+        QTest::newRow("becomes military") << QStringLiteral("部队") << 27;
+        QTest::newRow("stays civilian") << QStringLiteral("地方") << 13;
+    }
+    void saveRecomputesTheIconOfTheBedsHoldingTheRecord() {
+        QFETCH(QString, relation);
+        QFETCH(int, icon);
+        // His record saved while the bed dataset stands on another bed: only the save touches 1床.
+        onBed(3);
+        openRecord(QStringLiteral("20261201080000"));
+        RecordEntry entry(*data, prompter, ward, request, showimg);
+        entry.FormShow();
+        data->grzl.setValue(QStringLiteral("xrnb"), relation);
+        QVERIFY(entry.btn2Click(shownOf(*data)));
+        QCOMPARE(bed(QStringLiteral("ksnb"), 1).toString(), relation);
+        QCOMPARE(bed(QStringLiteral("img"), 1).toLongLong(), icon);
+        QCOMPARE(bed(QStringLiteral("img"), 2).toLongLong(), 5); // a bed not holding the record is left alone
+        QCOMPARE(bed(QStringLiteral("img"), 3).toLongLong(), 2);
+        QVERIFY(data->Ctemp.locate(QStringLiteral("id"), 1));
+        QCOMPARE(data->Ctemp.value(QStringLiteral("img")).toLongLong(), icon);
+    }
+
     void failedSaveStoresNothingAndKeepsWhatWasTyped() {
         db.admin().executeText(
             QStringLiteral("CREATE TRIGGER jb.fail_bed_update BEFORE UPDATE ON jb.cwbh FOR EACH ROW "
@@ -268,7 +294,7 @@ private slots:
                            "'bed refused'; END IF; END"));
         onBed(1);
         openRecord(QStringLiteral("20261201080000"));
-        RecordEntry entry(*data, prompter, ward, request);
+        RecordEntry entry(*data, prompter, ward, request, showimg);
         entry.FormShow();
         data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("张三林"));
         data->Ctemp.setValue(QStringLiteral("szys"), QStringLiteral("孔琴"));
@@ -291,7 +317,7 @@ private slots:
 
     void birthDateCalendarSetsTheAge() {
         openRecord(QStringLiteral("20261201080001"));
-        RecordEntry entry(*data, prompter, ward, request);
+        RecordEntry entry(*data, prompter, ward, request, showimg);
         entry.DBDateTimeEditEh1CloseUp(QDate(2000, 1, 1));
         QCOMPARE(data->grzl.value(QStringLiteral("bynl")).toLongLong(), 26);
         // Nothing is stored until the save.
@@ -300,7 +326,7 @@ private slots:
 
     void deletingThePhotoTakesEffectAtOnce() {
         openRecord(QStringLiteral("20261201080000"));
-        RecordEntry entry(*data, prompter, ward, request);
+        RecordEntry entry(*data, prompter, ward, request, showimg);
         QVERIFY(!entry.photo().isEmpty());
         entry.SpeedButton5Click();
         entry.FormClose();

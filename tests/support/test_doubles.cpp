@@ -1,6 +1,7 @@
 // Test doubles of the login and the record dialog.
 #include "support/test_doubles.h"
 
+#include "beds/bed_rules.h"
 #include "db/data.h"
 #include "shell/login.h"
 
@@ -15,7 +16,7 @@ RecordEntryResult PlayedRecordDialog::runRecordDialog(const RecordEntryRequest &
     ++opened;
     caption = title;
     record = data_.grzl.isOpen() ? data_.grzl.text(QStringLiteral("byxm")) : QString();
-    RecordEntry entry(data_, prompter_, ward_, request);
+    RecordEntry entry(data_, prompter_, ward_, request, showimg);
     entry.FormShow();
     if (user)
         user(entry);

@@ -78,9 +78,9 @@ QComboBox *TbylrForm::choice(const QString &field, const QStringList &items) {
 }
 
 TbylrForm::TbylrForm(Tdata1 &dataModule, Prompter &prompter, const WardContext &ward,
-                     RecordEntryRequest request, QWidget *parent)
+                     RecordEntryRequest request, BedIconRule bedIcon, QWidget *parent)
     : QDialog(parent), data_(dataModule), prompter_(prompter), ward_(ward),
-      entry_(dataModule, prompter, ward, std::move(request)) {
+      entry_(dataModule, prompter, ward, std::move(request), std::move(bedIcon)) {
     setObjectName(QStringLiteral("bylrForm"));
     setWindowTitle(QStringLiteral("患者录入"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -309,7 +309,7 @@ void TbylrForm::done(int result) {
 
 RecordEntryResult DialogRecordRunner::runRecordDialog(const RecordEntryRequest &request,
                                                       const QString &caption) {
-    TbylrForm dialog(data_, prompter_, ward_, request, parent_);
+    TbylrForm dialog(data_, prompter_, ward_, request, bedIcon_, parent_);
     dialog.setWindowTitle(caption);
     dialog.exec();
     return dialog.entry().result();

@@ -18,9 +18,10 @@ class TbylrForm : public QDialog {
     Q_OBJECT
 
 public:
-    // The pick lists come from ward; request says what the caller asks of the dialog.
+    // The pick lists come from ward; request says what the caller asks of the dialog; the save
+    // recomputes bed icons with bedIcon.
     TbylrForm(Tdata1 &data, Prompter &prompter, const WardContext &ward, RecordEntryRequest request,
-              QWidget *parent = nullptr);
+              BedIconRule bedIcon, QWidget *parent = nullptr);
 
     RecordEntry &entry() { return entry_; }
     // The texts of the boxes the save checks and writes.
@@ -69,14 +70,16 @@ private:
 // Opens TbylrForm modally over the shared datasets.
 class DialogRecordRunner : public RecordDialogRunner {
 public:
-    DialogRecordRunner(Tdata1 &data, Prompter &prompter, const WardContext &ward, QWidget *parent = nullptr)
-        : data_(data), prompter_(prompter), ward_(ward), parent_(parent) {}
+    DialogRecordRunner(Tdata1 &data, Prompter &prompter, const WardContext &ward, BedIconRule bedIcon,
+                       QWidget *parent = nullptr)
+        : data_(data), prompter_(prompter), ward_(ward), bedIcon_(std::move(bedIcon)), parent_(parent) {}
     RecordEntryResult runRecordDialog(const RecordEntryRequest &request, const QString &caption) override;
 
 private:
     Tdata1 &data_;
     Prompter &prompter_;
     const WardContext &ward_;
+    BedIconRule bedIcon_;
     QWidget *parent_;
 };
 

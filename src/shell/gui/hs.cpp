@@ -1,6 +1,7 @@
 // Main window frame.
 #include "shell/gui/hs.h"
 
+#include "beds/bed_rules.h"
 #include "beds/gui/bed_list_view.h"
 #include "beds/gui/bed_tab.h"
 #include "booking/gui/booking_grid.h"
@@ -29,7 +30,8 @@
 TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWidget *parent)
     : QMainWindow(parent), data_(data1), prompter_(prompter), startup_(data1, prompter, login, ward_),
       bookingList_(data1, prompter, ward_), shell_(data1, bookingList_, prompter, ward_),
-      bedBoard_(data1, prompter, ward_, bedItems_, *this), recordDialog_(data1, prompter, ward_, this),
+      bedBoard_(data1, prompter, ward_, bedItems_, *this),
+      recordDialog_(data1, prompter, ward_, showimg, this),
       patientInfo_(data1, prompter, recordDialog_, bedBoard_) {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Vexbel系统"));
