@@ -26,4 +26,17 @@ QString decode(QByteArrayView bytes);
 // Whether encode() keeps c (ASCII, the euro sign or a character of the GBK table).
 bool canEncode(QChar c);
 
+// The codec of stored text (the database and the INI files): encode() and decode() with two additions,
+// so that encodeExact(decodeExact(bytes)) gives back every byte string unchanged and a value read and
+// written again keeps its bytes:
+// - the user-defined areas, where hospitals add their own characters, map to the Private Use Area as in
+//   GB 18030, in code order: 0xAAA1..0xAFFE to U+E000..U+E233, 0xF8A1..0xFEFE to U+E234..U+E4C5 (trail
+//   bytes 0xA1..0xFE), 0xA140..0xA7A0 to U+E4C6..U+E765 (trail bytes 0x40..0x7E and 0x80..0xA0);
+// - each byte that decode() reads as "?" becomes the lone low surrogate U+DC00 + byte (U+DC81..U+DCFF),
+//   and encodeExact() writes U+DC80..U+DCFF back as the byte 0x80..0xFF. Typed text never holds lone
+//   surrogates; on screen such a byte shows as a replacement glyph.
+// Characters GBK cannot encode still become "?".
+QByteArray encodeExact(QStringView text);
+QString decodeExact(QByteArrayView bytes);
+
 } // namespace gbk

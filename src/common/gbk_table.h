@@ -10,7 +10,8 @@ inline constexpr int leadCount = 0xFE - 0x81 + 1; // 126
 inline constexpr int trailFirst = 0x40;
 inline constexpr int trailCount = 0xFE - 0x40 + 1; // 191
 
-// Unicode (BMP) character of each double-byte code, 0 where the code is unassigned.
+// Unicode (BMP) character of each double-byte code, 0 where the code is unassigned. The user-defined
+// areas are 0 here too: the exact codec gives them their Private Use Area characters (gbk.cpp).
 extern const char16_t doubleByteTable[leadCount][trailCount];
 // Character of the single byte 0x80.
 extern const char16_t byte80;

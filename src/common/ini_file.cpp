@@ -68,7 +68,7 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
         decoded = QString::fromUtf8(bytes);
     } else {
         encoding_ = Encoding::Gbk;
-        decoded = gbk::decode(bytes);
+        decoded = gbk::decodeExact(bytes); // lossless: untouched lines are written back byte for byte
     }
     const QString &text = decoded;
 
@@ -202,7 +202,7 @@ void IniFile::save() const {
         bytes = text.toUtf8();
         break;
     case Encoding::Gbk:
-        bytes = gbk::encode(text);
+        bytes = gbk::encodeExact(text);
         break;
     }
 

@@ -14,8 +14,9 @@
 //
 // The encoding is detected on reading: a UTF-8 byte-order mark means UTF-8, text that is valid UTF-8
 // is UTF-8, anything else is GBK (the code page older workstations wrote). save() writes the file back
-// in the same encoding and with the same line ends; a new file is UTF-8 without a byte-order mark with
-// "\r\n" line ends.
+// in the same encoding and with the same line ends, every line it did not change byte for byte (in a GBK
+// file also bytes that are no GBK character); a new file is UTF-8 without a byte-order mark with "\r\n"
+// line ends.
 class IniFile {
 public:
     enum class Encoding { Utf8, Utf8WithBom, Gbk };

@@ -42,7 +42,7 @@ QByteArray statementBytes(const QString &sql) {
     QString text = sql.trimmed();
     while (text.endsWith(QLatin1Char(';')))
         text.chop(1);
-    return gbk::encode(text);
+    return gbk::encodeExact(text);
 }
 
 ValueKind kindOf(const MYSQL_FIELD &field) {
@@ -162,7 +162,7 @@ void bindParam(const QVariant &value, MYSQL_BIND &bind, ParamBuffer &buffer) {
         bind.buffer_type = MYSQL_TYPE_BLOB;
         break;
     default:
-        buffer.bytes = gbk::encode(value.toString());
+        buffer.bytes = gbk::encodeExact(value.toString());
         bind.buffer_type = MYSQL_TYPE_STRING;
         break;
     }
@@ -180,7 +180,7 @@ class RecurringTexts {
 public:
     void setCell(QVariant &cell, QByteArrayView bytes) {
         if (!lookingUp_ || bytes.size() > maxBytes) {
-            setText(cell, gbk::decode(bytes));
+            setText(cell, gbk::decodeExact(bytes));
             return;
         }
         ++lookups_;
@@ -197,7 +197,7 @@ public:
         next_ = (next_ + 1) % entryCount;
         std::memcpy(entry.bytes, bytes.data(), bytes.size());
         entry.size = bytes.size();
-        entry.text = gbk::decode(bytes);
+        entry.text = gbk::decodeExact(bytes);
         cell = QVariant(entry.text);
     }
 

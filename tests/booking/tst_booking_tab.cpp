@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 class TestBookingTab : public QObject {
     Q_OBJECT
@@ -100,7 +102,37 @@ private slots:
         typeText(remark, QStringLiteral("第二行"));
         grid->table()->selectRow(3);
         QCOMPARE(stored(QStringLiteral("sm"), QStringLiteral("李四光")).toString(),
-                 QStringLiteral("第一行\n第二行"));
+                 QStringLiteral("第一行\r\n第二行"));
+    }
+
+    // Older workstations write remarks with CR LF and expect them so; remarks this program once wrote
+    // have LF. Both show as lines, and a remark typed or edited here is stored with CR LF.
+    void remarkLinesAreStoredWithCrLf_data() {
+        QTest::addColumn<QString>("storedHex");
+        QTest::newRow("CR LF") << QStringLiteral("610D0A62"); // "a\r\nb"
+        QTest::newRow("LF") << QStringLiteral("610A62");      // "a\nb"
+    }
+    void remarkLinesAreStoredWithCrLf() {
+        QFETCH(QString, storedHex);
+        db.run(QStringLiteral("UPDATE jb.rydj SET sm = UNHEX('%1') WHERE byxm = '李四'").arg(storedHex));
+        data->tovan.refresh();
+        auto *remark = control<QPlainTextEdit>(QStringLiteral("smEdit"));
+        QCOMPARE(remark->blockCount(), 2);
+        QCOMPARE(remark->document()->findBlockByNumber(0).text(), QStringLiteral("a"));
+        QCOMPARE(remark->document()->findBlockByNumber(1).text(), QStringLiteral("b"));
+        // Showing it is no edit: the stored bytes stay as they are.
+        QCOMPARE(data->tovan.state(), Dataset::State::Browse);
+        QVERIFY(list->save());
+        QCOMPARE(db.hexOf(QStringLiteral("SELECT sm FROM jb.rydj WHERE byxm = '李四'")), storedHex);
+
+        // Typing a third line stores every line end as CR LF.
+        remark->moveCursor(QTextCursor::End);
+        QTest::keyClick(remark, Qt::Key_Return);
+        typeText(remark, QStringLiteral("第三行"));
+        QVERIFY(list->save());
+        QCOMPARE(db.hexOf(QStringLiteral("SELECT sm FROM jb.rydj WHERE byxm = '李四'")),
+                 QStringLiteral("610D0A620D0AB5DAC8FDD0D0")); // 第三行 in GBK
+        QCOMPARE(remark->toPlainText(), QStringLiteral("a\nb\n第三行"));
     }
 
     void phoneKeysOnly_data() {

@@ -1,5 +1,5 @@
 // Tests of the GBK codec: known codes, characters GBK lacks, malformed bytes, every code of the table,
-// and that the committed table is what the generator writes.
+// that the committed table is what the generator writes, and the exact codec of stored text.
 #include "common/gbk.h"
 
 #include <QFile>
@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdint>
 
 class TestGbk : public QObject {
     Q_OBJECT
@@ -21,6 +22,15 @@ private slots:
     void everyDoubleByteCode();
     void everyBmpCharacter();
     void tableMatchesGenerator();
+    void exactKeepsStrayBytes_data();
+    void exactKeepsStrayBytes();
+    void exactKeepsEveryPair();
+    void exactKeepsMixedBytes();
+    void userDefinedAreas_data();
+    void userDefinedAreas();
+    void everyUserDefinedCode();
+    void exactEncodesText_data();
+    void exactEncodesText();
 };
 
 void TestGbk::knownCodes_data() {
@@ -171,6 +181,151 @@ void TestGbk::tableMatchesGenerator() {
     QVERIFY(committed.open(QIODevice::ReadOnly));
     QVERIFY2(fresh.readAll() == committed.readAll(),
              "src/common/gbk_table.cpp differs from the output of tools/gen_gbk_table.py");
+}
+
+namespace {
+QString escapes(std::initializer_list<int> bytes) {
+    QString text;
+    for (const int b : bytes)
+        text += QChar(char16_t(0xDC00 + b));
+    return text;
+}
+} // namespace
+
+// Bytes that are no GBK character decode to escapes that encode back to exactly those bytes; the bytes
+// around them decode as decode() reads them.
+void TestGbk::exactKeepsStrayBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("lead byte before a quote") << QByteArray("\xBF'") << escapes({0xBF}) + QStringLiteral("'");
+    QTest::newRow("unassigned pair") << QByteArray("\xA2\xAB") << escapes({0xA2, 0xAB});
+    QTest::newRow("unassigned pair is not read again")
+        << QByteArray("\xD7\xFA\xD5\xC5") << escapes({0xD7, 0xFA}) + QStringLiteral("张");
+    QTest::newRow("unassigned pair keeps its ASCII byte")
+        << QByteArray("\xA9Xx") << escapes({0xA9}) + QStringLiteral("Xx");
+    QTest::newRow("lead byte at the end") << QByteArray("A\xD5") << QStringLiteral("A") + escapes({0xD5});
+    QTest::newRow("0x7F is no trail byte") << QByteArray("\xD5\x7F") << escapes({0xD5}) + QChar(0x7F);
+    QTest::newRow("0xFF") << QByteArray("\xFF\xD5\xC5") << escapes({0xFF}) + QStringLiteral("张");
+    QTest::newRow("lead byte before a line end")
+        << QByteArray("\xD5\r\n\xD5\xC5") << escapes({0xD5}) + QStringLiteral("\r\n张");
+    QTest::newRow("valid text is decoded as decode() does")
+        << QByteArray("12\xB4\xB2\x80") << QStringLiteral("12床€");
+}
+
+void TestGbk::exactKeepsStrayBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(gbk::decodeExact(bytes), text);
+    QCOMPARE(gbk::encodeExact(text), bytes);
+}
+
+// Every one- and two-byte string survives decodeExact then encodeExact.
+void TestGbk::exactKeepsEveryPair() {
+    for (int first = 0; first <= 0xFF; ++first) {
+        const QByteArray single(1, static_cast<char>(first));
+        QCOMPARE(gbk::encodeExact(gbk::decodeExact(single)), single);
+        for (int second = 0; second <= 0xFF; ++second) {
+            const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
+            const QByteArray bytes(pair, 2);
+            QVERIFY2(gbk::encodeExact(gbk::decodeExact(bytes)) == bytes, bytes.toHex().constData());
+        }
+    }
+}
+
+// Longer strings mixing lead bytes, trail bytes, ASCII and stray bytes survive as well: each decoded
+// piece must encode to exactly the bytes it was read from.
+void TestGbk::exactKeepsMixedBytes() {
+    const unsigned char alphabet[] = {0x00, 0x0A, 0x0D, 0x27, 0x3F, 0x40, 0x5C, 0x7E, 0x7F,
+                                      0x80, 0x81, 0xA0, 0xA1, 0xA2, 0xAA, 0xAF, 0xB4, 0xB2,
+                                      0xBF, 0xD5, 0xC5, 0xD7, 0xF8, 0xFA, 0xFE, 0xFF};
+    std::uint32_t state = 12345;
+    for (int n = 0; n < 20000; ++n) {
+        QByteArray bytes;
+        const int length = 1 + n % 13;
+        for (int i = 0; i < length; ++i) {
+            state = state * 1664525u + 1013904223u; // a fixed sequence: the same strings every run
+            bytes += static_cast<char>(alphabet[(state >> 16) % sizeof alphabet]);
+        }
+        QVERIFY2(gbk::encodeExact(gbk::decodeExact(bytes)) == bytes, bytes.toHex().constData());
+    }
+}
+
+void TestGbk::userDefinedAreas_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("character");
+
+    QTest::newRow("first of AAA1..AFFE") << QByteArray("\xAA\xA1") << 0xE000;
+    QTest::newRow("last of AAA1..AFFE") << QByteArray("\xAF\xFE") << 0xE233;
+    QTest::newRow("first of F8A1..FEFE") << QByteArray("\xF8\xA1") << 0xE234;
+    QTest::newRow("last of F8A1..FEFE") << QByteArray("\xFE\xFE") << 0xE4C5;
+    QTest::newRow("first of A140..A7A0") << QByteArray("\xA1\x40") << 0xE4C6;
+    QTest::newRow("A17E, before the gap at 7F") << QByteArray("\xA1\x7E") << 0xE4C6 + 0x3E;
+    QTest::newRow("A180, after the gap at 7F") << QByteArray("\xA1\x80") << 0xE4C6 + 0x3F;
+    QTest::newRow("A240, the second row") << QByteArray("\xA2\x40") << 0xE4C6 + 96;
+    QTest::newRow("A2A0, the end of the second row") << QByteArray("\xA2\xA0") << 0xE4C6 + 2 * 96 - 1;
+    QTest::newRow("last of A140..A7A0") << QByteArray("\xA7\xA0") << 0xE765;
+}
+
+// A self-made character reads as its Private Use Area character and is stored back as its code.
+void TestGbk::userDefinedAreas() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, character);
+    const QString text{QChar(char16_t(character))};
+    QCOMPARE(gbk::decodeExact(bytes), text);
+    QCOMPARE(gbk::encodeExact(text), bytes);
+    QCOMPARE(gbk::decodeExact(QByteArray("\xD5\xC5") + bytes + "1"),
+             QStringLiteral("张") + text + QLatin1Char('1'));
+}
+
+// Every code of the three areas, in code order, takes the next character from U+E000 on, and comes back.
+void TestGbk::everyUserDefinedCode() {
+    struct Area {
+        int leadFirst, leadLast, trailFirst, trailLast;
+    };
+    const Area areas[] = {{0xAA, 0xAF, 0xA1, 0xFE}, {0xF8, 0xFE, 0xA1, 0xFE}, {0xA1, 0xA7, 0x40, 0xA0}};
+    char16_t expected = 0xE000;
+    for (const Area &area : areas) {
+        for (int lead = area.leadFirst; lead <= area.leadLast; ++lead) {
+            for (int trail = area.trailFirst; trail <= area.trailLast; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                const QByteArray bytes(pair, 2);
+                const QString text = gbk::decodeExact(bytes);
+                QVERIFY2(text == QString(QChar(expected)), bytes.toHex().constData());
+                QVERIFY2(gbk::encodeExact(text) == bytes, bytes.toHex().constData());
+                ++expected;
+            }
+        }
+    }
+    QCOMPARE(int(expected), 0xE765 + 1);
+    // The Private Use Area beyond the areas has no code.
+    QCOMPARE(gbk::encodeExact(QString(QChar(0xE766))), QByteArray("?"));
+}
+
+// Typed text: the exact codec encodes as encode() does, plus the self-made characters.
+void TestGbk::exactEncodesText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("Chinese and ASCII")
+        << QStringLiteral("12床张三") << QByteArray("12\xB4\xB2\xD5\xC5\xC8\xFD");
+    QTest::newRow("self-made character in a name")
+        << QString(QStringLiteral("张") + QChar(0xE000)) << QByteArray("\xD5\xC5\xAA\xA1");
+    QTest::newRow("emoji") << QString::fromUcs4(U"张\U0001F600") << QByteArray("\xD5\xC5?");
+    QTest::newRow("Korean") << QStringLiteral("한a") << QByteArray("?a");
+    QTest::newRow("lone low surrogate outside the escapes")
+        << QString(QChar(0xDE00) + QStringLiteral("床")) << QByteArray("?\xB4\xB2");
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D) + QStringLiteral("A")) << QByteArray("?A");
+    QTest::newRow("high surrogate before an escape is one character")
+        << QString(QChar(0xD83D)) + escapes({0xD5}) << QByteArray("?");
+}
+
+void TestGbk::exactEncodesText() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(gbk::encodeExact(text), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestGbk)

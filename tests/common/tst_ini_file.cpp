@@ -1,8 +1,8 @@
 // Tests of IniFile: encodings kept on rewrite, Windows-like lookups, edits that leave every other line
 // alone, missing and broken files, and a failed save.
 #include "common/errors.h"
-#include "common/ini_file.h"
 #include "common/gbk.h"
+#include "common/ini_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,6 +25,8 @@ private slots:
     void init();
 
     void gbkFileKeepsItsBytes();
+    void bytesThatAreNoCharacterAreKept_data();
+    void bytesThatAreNoCharacterAreKept();
     void utf8WithBomKeepsBom();
     void missingFileReadsEmptyAndIsCreated();
     void lookups_data();
@@ -75,6 +77,44 @@ void TestIniFile::gbkFileKeepsItsBytes() {
     QCOMPARE(readFile(path()), gbk::encode(after));
     QCOMPARE(IniFile(path()).value(QStringLiteral("当前用户"), QStringLiteral("djyhm")),
              QStringLiteral("张三"));
+}
+
+// Lines the program does not change keep their bytes, also bytes that are no GBK character, and a
+// self-made character of GBK's user-defined areas (AAA1) reads as its own character.
+void TestIniFile::bytesThatAreNoCharacterAreKept_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    // [当前用户] in GBK.
+    const QByteArray section("[\xB5\xB1\xC7\xB0\xD3\xC3\xBB\xA7]\r\n");
+    const QByteArray others("; \xD5\xC5 \xFF\r\n"
+                            "[other]\r\n"
+                            "name=\xD5\xC5\xAA\xA1\r\n"
+                            "odd=\xA2\xAB\xBF'\xD5\r\n"
+                            "tail\xD5");
+    QTest::newRow("GBK") << section + "djyhm=kq\r\n" + others
+                         << section + "djyhm=\xD5\xC5\xAA\xA1\r\n" + others;
+    // Lines in UTF-8 beside the GBK ones (an em dash ends in a byte that GBK cannot read).
+    const QByteArray utf8Others("[other]\n"
+                                "name=\xD5\xC5\xAA\xA1\n"
+                                "utf8=\xE5\xBC\xA0\xE2\x80\x94\n");
+    QTest::newRow("UTF-8 lines beside GBK")
+        << section + "djyhm=kq\n" + utf8Others << section + "djyhm=\xD5\xC5\xAA\xA1\n" + utf8Others;
+}
+
+void TestIniFile::bytesThatAreNoCharacterAreKept() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    writeFile(path(), before);
+
+    IniFile ini(path());
+    QCOMPARE(ini.encoding(), IniFile::Encoding::Gbk);
+    QCOMPARE(ini.value(QStringLiteral("当前用户"), QStringLiteral("djyhm")), QStringLiteral("kq"));
+    QCOMPARE(ini.value(QStringLiteral("other"), QStringLiteral("name")),
+             QStringLiteral("张") + QChar(0xE000));
+    ini.setValue(QStringLiteral("当前用户"), QStringLiteral("djyhm"), QStringLiteral("张") + QChar(0xE000));
+    ini.save();
+    QCOMPARE(readFile(path()), after);
 }
 
 void TestIniFile::utf8WithBomKeepsBom() {

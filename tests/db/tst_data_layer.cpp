@@ -68,6 +68,9 @@ private slots:
         QTest::newRow("hangul") << QStringLiteral("한") << QStringLiteral("3F") << QStringLiteral("?");
         QTest::newRow("backslash pair")
             << QStringLiteral("縗'") << QStringLiteral("BF5C27") << QStringLiteral("縗'");
+        // Characters a hospital added in GBK's user-defined areas, typed through its own font.
+        const QString selfMade = QStringLiteral("张") + QChar(0xE000) + QChar(0xE4C5) + QChar(0xE765);
+        QTest::newRow("self-made characters") << selfMade << QStringLiteral("D5C5AAA1FEFEA7A0") << selfMade;
     }
     void textTravelsAsGbkBytes() {
         QFETCH(QString, text);
@@ -97,6 +100,39 @@ private slots:
         second.tovan.open();
         QCOMPARE(second.tovan.recordCount(), 1);
         QCOMPARE(second.tovan.text(QStringLiteral("sm")), QStringLiteral("备注"));
+    }
+
+    // Rows that older workstations filled with bytes that are no GBK character (or a self-made one) can be
+    // edited and saved: the untouched bytes stay as they were, in the edited field and in the others.
+    void strayBytesStayAndTheRowCanBeSaved_data() {
+        QTest::addColumn<QString>("storedHex");
+        QTest::newRow("lead byte before a quote") << QStringLiteral("BF27");
+        QTest::newRow("unassigned pair") << QStringLiteral("A2AB");
+        QTest::newRow("self-made character") << QStringLiteral("A2A0");
+        QTest::newRow("lead byte at the end") << QStringLiteral("D5C5D5");
+        QTest::newRow("0xFF between Chinese") << QStringLiteral("D5C5FFC8FD");
+    }
+    void strayBytesStayAndTheRowCanBeSaved() {
+        QFETCH(QString, storedHex);
+        db.run(QStringLiteral("UPDATE jb.rydj SET byxm = UNHEX('%1'), sm = UNHEX('%1') WHERE id = 1")
+                   .arg(storedHex));
+        Tdata1 &d = connectedModule();
+        d.tovan.setQuery(QStringLiteral("SELECT * FROM rydj WHERE id = ?"), {1});
+        d.tovan.open();
+        // The nurse adds to the name; the remark is left alone.
+        d.tovan.setValue(QStringLiteral("byxm"), d.tovan.text(QStringLiteral("byxm")) + QStringLiteral("改"));
+        d.tovan.setValue(QStringLiteral("byl"), 41);
+        d.tovan.post();
+        QCOMPARE(db.hexOf(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 1")),
+                 storedHex + QStringLiteral("B8C4"));
+        QCOMPARE(db.hexOf(QStringLiteral("SELECT sm FROM jb.rydj WHERE id = 1")), storedHex);
+        // And after a refresh the whole name can be typed anew.
+        d.tovan.refresh();
+        d.tovan.setValue(QStringLiteral("byxm"), QStringLiteral("张三"));
+        d.tovan.post();
+        QCOMPARE(db.hexOf(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 1")),
+                 QStringLiteral("D5C5C8FD"));
+        QCOMPARE(db.hexOf(QStringLiteral("SELECT sm FROM jb.rydj WHERE id = 1")), storedHex);
     }
 
     void nullAndEmptyTextStayApart() {

@@ -11,6 +11,20 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+namespace {
+
+// Text boxes of several lines store their line ends as CR LF, the way older workstations write and read
+// them; stored text may also have LF (or CR alone), and the box itself holds LF.
+QString storedLines(QString boxText) {
+    return boxText.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+QString boxLines(QString storedText) {
+    storedText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return storedText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace
+
 FieldBinding::FieldBinding(QWidget *control, Dataset &dataset, QString field, Prompter &prompter)
     : QObject(control), control_(control), dataset_(dataset), field_(std::move(field)), prompter_(prompter) {
     connect(&dataset_, &Dataset::afterScroll, this, &FieldBinding::refresh);
@@ -35,7 +49,7 @@ FieldBinding *FieldBinding::bind(QPlainTextEdit *edit, Dataset &dataset, const Q
     auto *binding = new FieldBinding(edit, dataset, field, prompter);
     connect(edit, &QPlainTextEdit::textChanged, binding, [binding, edit] {
         if (!binding->updating_)
-            binding->write(edit->toPlainText());
+            binding->write(storedLines(edit->toPlainText()));
     });
     binding->refresh();
     return binding;
@@ -106,8 +120,9 @@ void FieldBinding::showText(const QString &text) {
         if (edit->text() != text)
             edit->setText(text);
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(control_.data())) {
-        if (plain->toPlainText() != text)
-            plain->setPlainText(text);
+        const QString lines = boxLines(text);
+        if (plain->toPlainText() != lines)
+            plain->setPlainText(lines);
     } else if (auto *box = qobject_cast<QComboBox *>(control_.data())) {
         if (box->currentText() != text)
             box->setEditText(text);

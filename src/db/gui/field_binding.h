@@ -28,6 +28,7 @@ public:
     using KeyItems = QVector<QPair<QString, QVariant>>;
 
     static FieldBinding *bind(QLineEdit *edit, Dataset &dataset, const QString &field, Prompter &prompter);
+    // A text box of several lines stores its line ends as CR LF and shows LF and CR LF alike.
     static FieldBinding *bind(QPlainTextEdit *edit, Dataset &dataset, const QString &field,
                               Prompter &prompter);
     // An editable choice box. Without keyItems the text is stored as it is; with them the chosen
