@@ -15,7 +15,7 @@ void ReturningSearch::FormCreate() {
 }
 
 QByteArray ReturningSearch::containsPattern(const QString &text) {
-    const QByteArray bytes = gbk::encode(text);
+    const QByteArray bytes = gbk::encodeExact(text);
     QByteArray pattern;
     pattern.reserve(bytes.size() * 2 + 2);
     pattern += '%';

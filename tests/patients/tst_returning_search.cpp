@@ -100,6 +100,16 @@ private slots:
         QVERIFY(prompter.calls.isEmpty());
     }
 
+    void nameWithASelfMadeCharacterIsFound() {
+        // 张 and the hospital's own character at AAA1, which reads as U+E000.
+        db.run(QStringLiteral("INSERT INTO jb.grzl (byid, byxm, zwid2) VALUES ('20261231000001', "
+                              "UNHEX('D5C5AAA1'), 'XNK')"));
+        const QString name = QStringLiteral("张") + QChar(0xE000);
+        QVERIFY(search->search(ReturningSearch::By::Name, QString(QChar(0xE000))));
+        QCOMPARE(data->grzl.recordCount(), 1);
+        QCOMPARE(data->grzl.text(QStringLiteral("byxm")), name);
+    }
+
     void emptyBoxIsRefused_data() {
         QTest::addColumn<int>("by");
         QTest::newRow("initials") << int(ReturningSearch::By::Initials);
