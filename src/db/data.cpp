@@ -8,9 +8,13 @@
 #include <errmsg.h>
 #include <mysqld_error.h>
 
+QString userColumns() {
+    return QStringLiteral("id, xm, xmpy, ksm, ksmpy, ksm_1, ksmpy_1, gzrynb");
+}
+
 Tdata1::Tdata1(QString programFolder, QObject *parent)
     : QObject(parent), programFolder_(std::move(programFolder)) {
-    yhm.setQuery(QStringLiteral("SELECT * FROM yhm ORDER  BY  id"));
+    yhm.setQuery(QStringLiteral("SELECT ") + userColumns() + QStringLiteral(" FROM yhm ORDER  BY  id"));
     cdw.setQuery(QStringLiteral("SELECT * FROM dw "));
     uitime.setQuery(QStringLiteral("select now() as svTime;"));
     sj.setQuery(QStringLiteral("SELECT * FROM sj"));
@@ -97,7 +101,7 @@ void Tdata1::DSServerModuleCreate() {
         jb.close();
         jb.open(optionsFor(QStringLiteral("jb")));
         yhm.close();
-        yhm.setQuery(QStringLiteral("SELECT * FROM yhm ORDER  BY  id"));
+        yhm.setQuery(QStringLiteral("SELECT ") + userColumns() + QStringLiteral(" FROM yhm ORDER  BY  id"));
         yhm.open();
         cdw.open();
         hlbgbz.open();

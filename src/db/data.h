@@ -22,6 +22,10 @@ private:
     Connection &connection_;
 };
 
+// The columns of yhm the programs read: every one but the password mm, which only the server compares
+// (Login::confirm), so no workstation holds the users' passwords.
+QString userColumns();
+
 class Tdata1 : public QObject {
     Q_OBJECT
 

@@ -43,7 +43,7 @@ void Startup::FormCreate() {
 
         Dataset &yhm = data_.yhm;
         yhm.close();
-        yhm.setQuery(QStringLiteral("SELECT * FROM yhm  ORDER  BY xm"));
+        yhm.setQuery(QStringLiteral("SELECT ") + userColumns() + QStringLiteral(" FROM yhm  ORDER  BY xm"));
         yhm.open();
 
         ward_.unitName = data_.cdw.text(QStringLiteral("dw_1"));

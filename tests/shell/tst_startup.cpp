@@ -1,11 +1,12 @@
 // The start-up: the single-instance lock, the main window's creation step (update check, formats,
 // users, hospital name, login), how it ends when the server cannot be reached (the reason, the exit
-// status).
+// status) and that the users' passwords stay on the server.
 #include "common/date_formats.h"
 #include "common/ward_context.h"
 #include "db/data.h"
 #include "shell/gui/hs.h"
 #include "shell/gui/ward_program.h"
+#include "shell/login.h"
 #include "shell/single_instance.h"
 #include "shell/startup.h"
 #include "support/scripted_prompter.h"
@@ -46,6 +47,29 @@ public:
 private:
     Tdata1 &data_;
     bool succeed_;
+};
+
+// Logs in through the real login rules with a code and password, noting whether the user list the
+// login works on holds the users' passwords.
+class PasswordLogin : public LoginRunner {
+public:
+    PasswordLogin(Tdata1 &data, Prompter &prompter, QString code, QString password)
+        : data_(data), prompter_(prompter), code_(std::move(code)), password_(std::move(password)) {}
+    bool runLogin(WardContext &ward) override {
+        listHeldPasswords = data_.yhm.hasField(QStringLiteral("mm"));
+        listSize = data_.yhm.recordCount();
+        Login login(data_.yhm, prompter_, ward, data_.programFolder());
+        login.open();
+        return login.confirm(code_, password_) == Login::Result::Accepted;
+    }
+    bool listHeldPasswords = true;
+    int listSize = 0;
+
+private:
+    Tdata1 &data_;
+    Prompter &prompter_;
+    QString code_;
+    QString password_;
 };
 
 TmainForm *openMainWindow() {
@@ -290,6 +314,39 @@ private slots:
         QCOMPARE(prompter.calls.isEmpty(), status == 0 && !loginSucceeds);
         if (status != 0)
             QCOMPARE(prompter.calls.first().text, connectionFailed);
+    }
+
+    void passwordsStayOnTheServer() {
+        // From the data module's creation through the login to the show step, no list of users the
+        // workstation holds carries the passwords; the login still checks them.
+        db.freshWard(loginWardSql());
+        QTemporaryDir dir;
+        db.writeProgramFolder(dir.path());
+        Tdata1 data(dir.path());
+        data.DSServerModuleCreate();
+        QVERIFY(data.created());
+        QVERIFY(data.yhm.hasField(QStringLiteral("xmpy")));
+        QVERIFY(!data.yhm.hasField(QStringLiteral("mm")));
+        {
+            PasswordLogin wrong(data, prompter, QStringLiteral("KQ"), QStringLiteral("12345"));
+            Startup startup(data, prompter, wrong, ward);
+            startup.FormCreate();
+            QVERIFY(startup.loginFailed());
+            QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{
+                                         ScriptedPrompter::told(QStringLiteral("密码不对！\r\r重新录入！"),
+                                                                QStringLiteral("小错误"), Icon::Error)}));
+        }
+        prompter.clear();
+        PasswordLogin login(data, prompter, QStringLiteral("KQ"), QStringLiteral("1234"));
+        leaveOnceShown(prompter);
+        QCOMPARE(runWardProgram(data, prompter, login), 0);
+        QCOMPARE(login.listSize, 7); // every user of every department, as before
+        QVERIFY(!login.listHeldPasswords);
+        // The show step's staff list: the department's users, still without passwords.
+        QVERIFY(data.yhm.isOpen());
+        QVERIFY(data.yhm.hasField(QStringLiteral("gzrynb")));
+        QVERIFY(!data.yhm.hasField(QStringLiteral("mm")));
+        QCOMPARE(prompter.calls.size(), 1); // only the exit question
     }
 
     void tovanSaysWhyOnStandardError() {
