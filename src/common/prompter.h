@@ -11,6 +11,12 @@ public:
     virtual ~Prompter() = default;
     // Shows a message with an OK button.
     virtual void tell(const QString &text, const QString &caption, Icon icon) = 0;
+    // Shows a message with an OK button and, below its text, a detail (such as the reason of a failure
+    // for the ward's IT person). This default puts the detail after the text's last line.
+    virtual void tellWithDetail(const QString &text, const QString &detail, const QString &caption,
+                                Icon icon) {
+        tell(text + QStringLiteral("\r\r") + detail, caption, icon);
+    }
     // Asks a Yes/No question; true only for Yes.
     virtual bool ask(const QString &text, const QString &caption, Icon icon) = 0;
 };

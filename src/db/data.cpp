@@ -2,12 +2,19 @@
 #include "db/data.h"
 
 #include "common/error_guard.h"
+#include "common/errors.h"
 
 #include <QDir>
+#include <errmsg.h>
+#include <mysqld_error.h>
+
+QString userColumns() {
+    return QStringLiteral("id, xm, xmpy, ksm, ksmpy, ksm_1, ksmpy_1, gzrynb");
+}
 
 Tdata1::Tdata1(QString programFolder, QObject *parent)
     : QObject(parent), programFolder_(std::move(programFolder)) {
-    yhm.setQuery(QStringLiteral("SELECT * FROM yhm ORDER  BY  id"));
+    yhm.setQuery(QStringLiteral("SELECT ") + userColumns() + QStringLiteral(" FROM yhm ORDER  BY  id"));
     cdw.setQuery(QStringLiteral("SELECT * FROM dw "));
     uitime.setQuery(QStringLiteral("select now() as svTime;"));
     sj.setQuery(QStringLiteral("SELECT * FROM sj"));
@@ -43,7 +50,45 @@ ConnectionOptions Tdata1::optionsFor(const QString &database) const {
     options.port = settings.portNumber();
     options.database = database;
     options.optionFile = accountFile();
+    checkAccountFile(options.optionFile, options.optionGroup);
     return options;
+}
+
+QString Tdata1::failureReason(const std::exception &error) const {
+    const QString text = exceptionText(error);
+    const auto *database = dynamic_cast<const DatabaseError *>(&error);
+    if (database == nullptr)
+        return text; // use.ini's port, the account file: their texts say it already
+    const QString address = settings.host + QLatin1Char(':') + settings.port.trimmed();
+    QString reason;
+    switch (database->code()) {
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+        reason = QStringLiteral("在 %1 没有数据库服务器（无法连接）").arg(address);
+        break;
+    case CR_UNKNOWN_HOST:
+        reason = QStringLiteral("找不到服务器地址 %1").arg(settings.host);
+        break;
+    case CR_SERVER_LOST:
+    case CR_SERVER_GONE_ERROR:
+        reason = QStringLiteral("%1 没有像数据库服务器那样应答").arg(address);
+        break;
+    case ER_ACCESS_DENIED_ERROR:
+    case ER_ACCESS_DENIED_NO_PASSWORD_ERROR:
+        reason =
+            QStringLiteral("数据库服务器拒绝了账户文件 %1 中的账户（用户名或密码不对）").arg(accountFile());
+        break;
+    case ER_DBACCESS_DENIED_ERROR:
+        reason = QStringLiteral("账户文件 %1 中的账户没有使用数据库的权限").arg(accountFile());
+        break;
+    case ER_HOST_NOT_PRIVILEGED:
+        reason = QStringLiteral("数据库服务器不允许本机登录");
+        break;
+    default:
+        return text;
+    }
+    // The connector's own words stay beside the reason for whoever looks further.
+    return reason + QLatin1Char('\r') + text;
 }
 
 void Tdata1::DSServerModuleCreate() {
@@ -56,14 +101,14 @@ void Tdata1::DSServerModuleCreate() {
         jb.close();
         jb.open(optionsFor(QStringLiteral("jb")));
         yhm.close();
-        yhm.setQuery(QStringLiteral("SELECT * FROM yhm ORDER  BY  id"));
+        yhm.setQuery(QStringLiteral("SELECT ") + userColumns() + QStringLiteral(" FROM yhm ORDER  BY  id"));
         yhm.open();
         cdw.open();
         hlbgbz.open();
         czdm.open();
         created_ = true;
     } catch (const std::exception &error) {
-        creationError_ = exceptionText(error);
+        creationError_ = failureReason(error);
     }
 }
 

@@ -22,6 +22,10 @@ private:
     Connection &connection_;
 };
 
+// The columns of yhm the programs read: every one but the password mm, which only the server compares
+// (Login::confirm), so no workstation holds the users' passwords.
+QString userColumns();
+
 class Tdata1 : public QObject {
     Q_OBJECT
 
@@ -33,11 +37,16 @@ public:
     // failure without a message; the start-up reports it at its first database step.
     void DSServerModuleCreate();
     bool created() const { return created_; }
-    // Why creation stopped, for the IT tool; never shown to ward users.
+    // Why creation stopped, in words for the ward's IT person (see failureReason).
     const QString &creationError() const { return creationError_; }
+    // The reason a connection or a start-up step failed: no server at the address, the account file
+    // missing or broken, access denied, the port not a number; other errors keep their own text.
+    QString failureReason(const std::exception &error) const;
 
     QString programFolder() const { return programFolder_; }
     QString accountFile() const;
+    // Where and as whom to connect; throws WardError when the port is not a number or the account file
+    // cannot be used (checkAccountFile).
     ConnectionOptions optionsFor(const QString &database) const;
 
     // Photo preview of the returning-patient search. The search dialog says where previews go; while

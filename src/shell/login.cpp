@@ -1,9 +1,11 @@
 // Login rules.
 #include "shell/login.h"
 
+#include "common/error_guard.h"
 #include "common/errors.h"
 #include "common/ini_file.h"
 #include "common/ward_context.h"
+#include "db/connection.h"
 #include "db/dataset.h"
 
 #include <QDir>
@@ -63,6 +65,16 @@ void Login::rememberCode(const QString &codeText) {
     }
 }
 
+bool Login::passwordMatches(const QString &password) const {
+    // The stored password stays on the server: it compares the typed one with the row's, byte for byte
+    // (as binary strings, so spaces stored around it count), a missing one reading as empty.
+    const QueryResult match =
+        yhm_.connection().query(QStringLiteral("SELECT COUNT(*) FROM yhm WHERE id = ? AND "
+                                               "CAST(COALESCE(mm, '') AS BINARY) = CAST(? AS BINARY)"),
+                                {yhm_.value(QStringLiteral("id")), password});
+    return !match.rows.isEmpty() && match.rows[0][0].toLongLong() > 0;
+}
+
 Login::Result Login::confirm(const QString &codeText, const QString &passwordText) {
     clearPassword_ = false;
     focus_ = Focus::None;
@@ -73,8 +85,16 @@ Login::Result Login::confirm(const QString &codeText, const QString &passwordTex
         focus_ = Focus::Code;
         return result_;
     }
-    if (yhm_.locate(QStringLiteral("xmpy"), code) &&
-        passwordText.trimmed() == yhm_.text(QStringLiteral("mm"))) {
+    bool accepted = false;
+    // The comparison is a read on the server; when that fails the general message says why, and the
+    // press is not counted as an attempt.
+    if (!guarded(prompter_, [&] {
+            accepted = yhm_.locate(QStringLiteral("xmpy"), code) && passwordMatches(passwordText.trimmed());
+        })) {
+        focus_ = Focus::Password;
+        return result_;
+    }
+    if (accepted) {
         ward_.userName = yhm_.text(QStringLiteral("xm"));
         ward_.deptCode = yhm_.text(QStringLiteral("ksmpy_1"));
         ward_.deptName = yhm_.text(QStringLiteral("ksm_1"));

@@ -22,8 +22,9 @@ public:
 
     static constexpr int maxUsers = 999;
 
-    // yhm must be open in the order the dialog lists the users (by name); yh.ini lies in programFolder.
-    // A successful login fills ward.
+    // yhm must be open in the order the dialog lists the users (by name), with their id; it need not
+    // hold the passwords, which the server compares. yh.ini lies in programFolder. A successful login
+    // fills ward.
     Login(Dataset &yhm, Prompter &prompter, WardContext &ward, QString programFolder);
 
     // Opening the dialog: returns the code to show (yh.ini "djyhm", default "kq"), loads the user list
@@ -45,6 +46,8 @@ public:
     const QVector<User> &users() const { return users_; }
 
 private:
+    // Whether the current row of yhm has this password, asked of the server.
+    bool passwordMatches(const QString &password) const;
     void lookUpInfoLine(const QString &codeText);
     void rememberCode(const QString &codeText);
 

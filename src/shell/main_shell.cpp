@@ -30,7 +30,9 @@ bool MainShell::FormShow(ShellView &view) {
         // The department's users; only its staff stay visible.
         Dataset &yhm = data_.yhm;
         yhm.close();
-        yhm.setQuery(QStringLiteral("SELECT * FROM yhm WHERE ksmpy_1 = ?"), {ward_.deptCode});
+        yhm.setQuery(QStringLiteral("SELECT ") + userColumns() +
+                         QStringLiteral(" FROM yhm WHERE ksmpy_1 = ?"),
+                     {ward_.deptCode});
         yhm.open();
         yhm.setFilter([](const Dataset::RowView &row) {
             return row.text(QStringLiteral("gzrynb")) == QStringLiteral("y");

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTextStream>
 
 Startup::Startup(Tdata1 &data, Prompter &prompter, LoginRunner &login, WardContext &ward)
     : data_(data), prompter_(prompter), login_(login), ward_(ward) {}
@@ -42,7 +43,7 @@ void Startup::FormCreate() {
 
         Dataset &yhm = data_.yhm;
         yhm.close();
-        yhm.setQuery(QStringLiteral("SELECT * FROM yhm  ORDER  BY xm"));
+        yhm.setQuery(QStringLiteral("SELECT ") + userColumns() + QStringLiteral(" FROM yhm  ORDER  BY xm"));
         yhm.open();
 
         ward_.unitName = data_.cdw.text(QStringLiteral("dw_1"));
@@ -52,9 +53,18 @@ void Startup::FormCreate() {
             return;
         }
         startupOk_ = true;
-    } catch (const std::exception &) {
-        prompter_.tell(QStringLiteral("连接服务器失败！\r\r请重新设置后运行！！"), QStringLiteral("严重错误"),
-                       Prompter::Icon::Error);
+    } catch (const std::exception &error) {
+        // A step after a failed creation fails only because nothing is connected; the creation knows why.
+        failureReason_ = data_.created() ? data_.failureReason(error) : data_.creationError();
+        if (failureReason_.isEmpty())
+            failureReason_ = QStringLiteral("未知错误");
+        const QString message = QStringLiteral("连接服务器失败！\r\r请重新设置后运行！！");
+        // Written before the box, which waits for the user: a terminal or a log has it at once.
+        QTextStream(stderr) << QString(message + QLatin1Char('\r') + failureReason_)
+                                   .replace(QStringLiteral("\r\r"), QStringLiteral("\r"))
+                                   .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                            << Qt::endl;
+        prompter_.tellWithDetail(message, failureReason_, QStringLiteral("严重错误"), Prompter::Icon::Error);
         startupOk_ = false;
     }
 }

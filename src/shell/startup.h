@@ -1,5 +1,6 @@
 // The main window's creation step: update check, program-wide formats, the user list, the hospital
-// name and the login. Any database failure ends in the connection message and the program closes.
+// name and the login. Any database failure ends in the connection message, with its reason below it
+// and on standard error, and the program closes with a failure status.
 #pragma once
 
 #include "common/prompter.h"
@@ -31,6 +32,10 @@ public:
     bool updateRequested() const { return updateRequested_; }
     // The login was given up or failed three times: the program ends before the main window works.
     bool loginFailed() const { return loginFailed_; }
+    // Why the server could not be used (empty unless a database step failed).
+    const QString &failureReason() const { return failureReason_; }
+    // The program's exit status once the start-up has run: 1 after a database failure, else 0.
+    int exitStatus() const { return failureReason_.isEmpty() ? 0 : 1; }
 
     // Starts the update program beside the ward program, detached; whether it started is not checked.
     static void launchUpdate(const QString &programFolder);
@@ -44,4 +49,5 @@ private:
     bool startupOk_ = false;
     bool updateRequested_ = false;
     bool loginFailed_ = false;
+    QString failureReason_;
 };

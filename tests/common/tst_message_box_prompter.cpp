@@ -15,6 +15,7 @@ namespace {
 struct Seen {
     bool found = false;
     QString text;
+    QString informativeText;
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
@@ -42,6 +43,7 @@ void closeNextBox(Seen &seen, QMessageBox::StandardButton press) {
         poll->stop();
         seen.found = true;
         seen.text = box->text();
+        seen.informativeText = box->informativeText();
         seen.caption = box->windowTitle();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
@@ -64,6 +66,7 @@ class TestMessageBoxPrompter : public QObject {
 private slots:
     void tell_data();
     void tell();
+    void tellWithDetailPutsItBelowTheText();
     void ask_data();
     void ask();
 };
@@ -94,6 +97,26 @@ void TestMessageBoxPrompter::tell() {
     QCOMPARE(int(seen.icon), boxIcon);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(seen.parent, &window);
+}
+
+void TestMessageBoxPrompter::tellWithDetailPutsItBelowTheText() {
+    MessageBoxPrompter prompter;
+    Seen seen;
+    closeNextBox(seen, QMessageBox::Ok);
+    prompter.tellWithDetail(QStringLiteral("连接服务器失败！\r\r请重新设置后运行！！"),
+                            QStringLiteral("在 127.0.0.1:1 没有数据库服务器\rCan't connect"),
+                            QStringLiteral("严重错误"), Prompter::Icon::Error);
+    QVERIFY(seen.found);
+    QCOMPARE(seen.text, QStringLiteral("连接服务器失败！\n\n请重新设置后运行！！"));
+    QCOMPARE(seen.informativeText, QStringLiteral("在 127.0.0.1:1 没有数据库服务器\nCan't connect"));
+    QCOMPARE(seen.caption, QStringLiteral("严重错误"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    // A message without a detail has nothing below its text.
+    closeNextBox(seen, QMessageBox::Ok);
+    prompter.tell(QStringLiteral("密码不对！"), QStringLiteral("小错误"), Prompter::Icon::Error);
+    QCOMPARE(seen.informativeText, QString());
 }
 
 void TestMessageBoxPrompter::ask_data() {

@@ -432,6 +432,76 @@ private slots:
         QVERIFY(!module.creationError().isEmpty());
     }
 
+    void accountFileIsCheckedBeforeConnecting_data() {
+        // In the texts: %P the account's password, %D the program folder, %F the account file.
+        QTest::addColumn<QString>("account");  // "<missing>", "<folder>", or the file's text
+        QTest::addColumn<QString>("included"); // the text of %D/inc/account.cnf, when there is one
+        QTest::addColumn<QString>("error");    // how creationError starts; empty when the module is created
+        const QString noGroup = QStringLiteral("数据库账户文件 %F 中没有 [tovan] 段");
+        const QString noUser = QStringLiteral("数据库账户文件 %F 的 [tovan] 段中没有 user");
+        const QString account = QStringLiteral("[tovan]\nuser=tovan\npassword=%P\n");
+        QTest::newRow("missing") << QStringLiteral("<missing>") << QString()
+                                 << QStringLiteral("找不到数据库账户文件 %F");
+        QTest::newRow("a folder in its place")
+            << QStringLiteral("<folder>") << QString() << QStringLiteral("无法读取数据库账户文件 %F");
+        QTest::newRow("empty") << QString() << QString() << noGroup;
+        QTest::newRow("another group only")
+            << QStringLiteral("[client]\nuser=tovan\npassword=%P\n") << QString() << noGroup;
+        QTest::newRow("group without user")
+            << QStringLiteral("[tovan]\npassword=%P\n") << QString() << noUser;
+        QTest::newRow("empty user") << QStringLiteral("[tovan]\nuser=\npassword=%P\n") << QString() << noUser;
+        QTest::newRow("user emptied again")
+            << QStringLiteral("[tovan]\nuser=tovan\nuser=\npassword=%P\n") << QString() << noUser;
+        QTest::newRow("user only in another group")
+            << QStringLiteral("[tovan]\npassword=%P\n[client]\nuser=tovan\n") << QString() << noUser;
+        QTest::newRow("included file without the group")
+            << QStringLiteral("!include %D/inc/account.cnf\n") << QStringLiteral("[client]\nuser=tovan\n")
+            << noGroup;
+        QTest::newRow("included file missing") << QStringLiteral("!include %D/inc/none.cnf\n") << QString()
+                                               << QStringLiteral("找不到数据库账户文件 %D/inc/none.cnf");
+        QTest::newRow("comments, spaces, quotes, any case")
+            << QStringLiteral(
+                   "# the ward's account\n; kept by IT\n\n[TOVAN]\n  user = 'tovan'\npassword = %P\n")
+            << QString() << QString();
+        QTest::newRow("through !include")
+            << QStringLiteral("[client]\n!include %D/inc/account.cnf\n") << account << QString();
+        QTest::newRow("through !includedir")
+            << QStringLiteral("!includedir %D/inc\n") << account << QString();
+    }
+    void accountFileIsCheckedBeforeConnecting() {
+        QFETCH(QString, account);
+        QFETCH(QString, included);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        db.writeProgramFolder(dir.path());
+        const QString file = dir.filePath(QStringLiteral("tovan.cnf"));
+        const QString password =
+            QString::fromUtf8(readFile(db.accountFile())).section(QStringLiteral("password="), 1).trimmed();
+        const auto filled = [&](QString text) {
+            return text.replace(QStringLiteral("%P"), password)
+                .replace(QStringLiteral("%D"), dir.path())
+                .replace(QStringLiteral("%F"), file);
+        };
+        QFile::remove(file);
+        if (account == QStringLiteral("<folder>"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("tovan.cnf")));
+        else if (account != QStringLiteral("<missing>"))
+            writeFile(file, filled(account).toUtf8());
+        if (!included.isEmpty()) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("inc")));
+            writeFile(dir.filePath(QStringLiteral("inc/account.cnf")), filled(included).toUtf8());
+        }
+        Tdata1 module(dir.path());
+        module.DSServerModuleCreate();
+        if (error.isEmpty()) {
+            QVERIFY2(module.created(), qPrintable(module.creationError()));
+            return;
+        }
+        QVERIFY(!module.created());
+        QVERIFY(!module.xytx.isOpen() && !module.jb.isOpen());
+        QVERIFY2(module.creationError().startsWith(filled(error)), qPrintable(module.creationError()));
+    }
+
     void silentServerEndsInATimeout() {
         // A server that accepts the connection but never speaks.
         QTcpServer silent;

@@ -117,6 +117,25 @@ private slots:
         }
     }
 
+    void serverErrorDuringTheCheckIsNoAttempt() {
+        // The password is compared on the server; a failing read there shows the general message and
+        // leaves the attempts as they were.
+        Login login(users(), prompter, ward, folder.path());
+        login.open();
+        db.run(QStringLiteral("RENAME TABLE xytx.yhm TO xytx.yhm_away"));
+        const Login::Result during = login.confirm(QStringLiteral("KQ"), QStringLiteral("1234"));
+        db.run(QStringLiteral("RENAME TABLE xytx.yhm_away TO xytx.yhm"));
+        QCOMPARE(during, Login::Result::Pending);
+        QCOMPARE(login.attempt(), 1);
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.calls[0].caption, QStringLiteral("Vexbel系统")); // the general error message
+        QCOMPARE(prompter.calls[0].icon, Icon::Error);
+        QVERIFY2(prompter.calls[0].text.contains(QStringLiteral("xytx.yhm")),
+                 qPrintable(prompter.calls[0].text));
+        QVERIFY(ward.userName.isEmpty());
+        QCOMPARE(login.confirm(QStringLiteral("KQ"), QStringLiteral("1234")), Login::Result::Accepted);
+    }
+
     void successFillsWardContext() {
         Login login(users(), prompter, ward, folder.path());
         login.open();

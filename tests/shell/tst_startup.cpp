@@ -1,9 +1,12 @@
 // The start-up: the single-instance lock, the main window's creation step (update check, formats,
-// users, hospital name, login) and how it ends when the server cannot be reached.
+// users, hospital name, login), how it ends when the server cannot be reached (the reason, the exit
+// status) and that the users' passwords stay on the server.
 #include "common/date_formats.h"
 #include "common/ward_context.h"
 #include "db/data.h"
 #include "shell/gui/hs.h"
+#include "shell/gui/ward_program.h"
+#include "shell/login.h"
 #include "shell/single_instance.h"
 #include "shell/startup.h"
 #include "support/scripted_prompter.h"
@@ -11,10 +14,12 @@
 #include "support/test_files.h"
 #include "support/ward_fixtures.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 
 using Icon = Prompter::Icon;
@@ -43,6 +48,53 @@ private:
     Tdata1 &data_;
     bool succeed_;
 };
+
+// Logs in through the real login rules with a code and password, noting whether the user list the
+// login works on holds the users' passwords.
+class PasswordLogin : public LoginRunner {
+public:
+    PasswordLogin(Tdata1 &data, Prompter &prompter, QString code, QString password)
+        : data_(data), prompter_(prompter), code_(std::move(code)), password_(std::move(password)) {}
+    bool runLogin(WardContext &ward) override {
+        listHeldPasswords = data_.yhm.hasField(QStringLiteral("mm"));
+        listSize = data_.yhm.recordCount();
+        Login login(data_.yhm, prompter_, ward, data_.programFolder());
+        login.open();
+        return login.confirm(code_, password_) == Login::Result::Accepted;
+    }
+    bool listHeldPasswords = true;
+    int listSize = 0;
+
+private:
+    Tdata1 &data_;
+    Prompter &prompter_;
+    QString code_;
+    QString password_;
+};
+
+TmainForm *openMainWindow() {
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *form = qobject_cast<TmainForm *>(widget); form != nullptr && form->isVisible())
+            return form;
+    }
+    return nullptr;
+}
+
+// Leaves the program through the exit question (answered Yes) once its main window is shown.
+void leaveOnceShown(ScriptedPrompter &prompter) {
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, &prompter] {
+        TmainForm *form = openMainWindow();
+        if (form == nullptr)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        prompter.answer(true);
+        form->exitClicked();
+    });
+    poll->start();
+}
 
 } // namespace
 
@@ -173,6 +225,158 @@ private slots:
         QCOMPARE(ending.size(), 1);
         QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
                                      connectionFailed, QStringLiteral("严重错误"), Icon::Error)}));
+    }
+
+    void failureSaysWhy_data() {
+        QTest::addColumn<QString>("port");      // use.ini's port; empty for the test server's
+        QTest::addColumn<QString>("account");   // the account file's text; "<missing>"; empty: a working one
+        QTest::addColumn<QString>("dropTable"); // a table taken away before the start
+        QTest::addColumn<QString>("reason");    // how the reason starts; %F stands for the account file
+        QTest::newRow("port not a number") << QStringLiteral("abc") << QString() << QString()
+                                           << QStringLiteral("use.ini 中的端口“abc”不是有效的端口号");
+        QTest::newRow("port out of range") << QStringLiteral("70000") << QString() << QString()
+                                           << QStringLiteral("use.ini 中的端口“70000”不是有效的端口号");
+        QTest::newRow("no server at the address")
+            << QStringLiteral("1") << QString() << QString()
+            << QStringLiteral("在 127.0.0.1:1 没有数据库服务器（无法连接）\r");
+        QTest::newRow("account file missing") << QString() << QStringLiteral("<missing>") << QString()
+                                              << QStringLiteral("找不到数据库账户文件 %F");
+        QTest::newRow("account file without a user")
+            << QString() << QStringLiteral("[tovan]\npassword=x\n") << QString()
+            << QStringLiteral("数据库账户文件 %F 的 [tovan] 段中没有 user");
+        QTest::newRow("access denied")
+            << QString() << QStringLiteral("[tovan]\nuser=tovan\npassword=wrong\n") << QString()
+            << QStringLiteral("数据库服务器拒绝了账户文件 %F 中的账户（用户名或密码不对）\rAccess denied");
+        QTest::newRow("a table missing: the server's words")
+            << QString() << QString() << QStringLiteral("jb.sj")
+            << QStringLiteral("Table 'jb.sj' doesn't exist");
+    }
+    void failureSaysWhy() {
+        QFETCH(QString, port);
+        QFETCH(QString, account);
+        QFETCH(QString, dropTable);
+        QFETCH(QString, reason);
+        db.freshWard(loginWardSql());
+        if (!dropTable.isEmpty())
+            db.run(QStringLiteral("DROP TABLE ") + dropTable);
+        QTemporaryDir dir;
+        db.writeProgramFolder(dir.path());
+        const QString accountFile = QDir(dir.path()).filePath(QStringLiteral("tovan.cnf"));
+        if (!port.isEmpty())
+            writeFile(QDir(dir.path()).filePath(QStringLiteral("use.ini")),
+                      "[servers]\r\nip=127.0.0.1\r\nport=" + port.toUtf8() + "\r\n");
+        if (account == QStringLiteral("<missing>"))
+            QFile::remove(accountFile);
+        else if (!account.isEmpty())
+            writeFile(accountFile, account.toUtf8());
+        Tdata1 data(dir.path());
+        data.DSServerModuleCreate();
+        ScriptedLogin login(data, true);
+        Startup startup(data, prompter, login, ward);
+        startup.FormCreate();
+        db.freshWard(); // gives the table back
+        QVERIFY(!startup.startupOk());
+        QVERIFY(!login.ran);
+        // The message itself stays the one every workstation knows; the reason stands below it.
+        QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                                     connectionFailed, QStringLiteral("严重错误"), Icon::Error)}));
+        const QString expected = QString(reason).replace(QStringLiteral("%F"), accountFile);
+        QVERIFY2(prompter.details.value(0).startsWith(expected), qPrintable(prompter.details.value(0)));
+        QCOMPARE(startup.failureReason(), prompter.details.value(0));
+        QCOMPARE(startup.exitStatus(), 1);
+    }
+
+    void wardProgramEndsWithItsStatus_data() {
+        QTest::addColumn<QString>("port"); // empty for the test server's
+        QTest::addColumn<bool>("loginSucceeds");
+        QTest::addColumn<int>("status");
+        QTest::newRow("server unreachable") << QStringLiteral("1") << true << 1;
+        QTest::newRow("port not a number") << QStringLiteral("x") << true << 1;
+        QTest::newRow("login given up") << QString() << false << 0;
+        QTest::newRow("logged in and left") << QString() << true << 0;
+    }
+    void wardProgramEndsWithItsStatus() {
+        QFETCH(QString, port);
+        QFETCH(bool, loginSucceeds);
+        QFETCH(int, status);
+        db.freshWard(loginWardSql());
+        QTemporaryDir dir;
+        db.writeProgramFolder(dir.path());
+        if (!port.isEmpty())
+            writeFile(QDir(dir.path()).filePath(QStringLiteral("use.ini")),
+                      "[servers]\r\nip=127.0.0.1\r\nport=" + port.toUtf8() + "\r\n");
+        Tdata1 data(dir.path());
+        data.DSServerModuleCreate();
+        ScriptedLogin login(data, loginSucceeds);
+        if (status == 0 && loginSucceeds)
+            leaveOnceShown(prompter);
+        QCOMPARE(runWardProgram(data, prompter, login), status);
+        QCOMPARE(prompter.calls.isEmpty(), status == 0 && !loginSucceeds);
+        if (status != 0)
+            QCOMPARE(prompter.calls.first().text, connectionFailed);
+    }
+
+    void passwordsStayOnTheServer() {
+        // From the data module's creation through the login to the show step, no list of users the
+        // workstation holds carries the passwords; the login still checks them.
+        db.freshWard(loginWardSql());
+        QTemporaryDir dir;
+        db.writeProgramFolder(dir.path());
+        Tdata1 data(dir.path());
+        data.DSServerModuleCreate();
+        QVERIFY(data.created());
+        QVERIFY(data.yhm.hasField(QStringLiteral("xmpy")));
+        QVERIFY(!data.yhm.hasField(QStringLiteral("mm")));
+        {
+            PasswordLogin wrong(data, prompter, QStringLiteral("KQ"), QStringLiteral("12345"));
+            Startup startup(data, prompter, wrong, ward);
+            startup.FormCreate();
+            QVERIFY(startup.loginFailed());
+            QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{
+                                         ScriptedPrompter::told(QStringLiteral("密码不对！\r\r重新录入！"),
+                                                                QStringLiteral("小错误"), Icon::Error)}));
+        }
+        prompter.clear();
+        PasswordLogin login(data, prompter, QStringLiteral("KQ"), QStringLiteral("1234"));
+        leaveOnceShown(prompter);
+        QCOMPARE(runWardProgram(data, prompter, login), 0);
+        QCOMPARE(login.listSize, 7); // every user of every department, as before
+        QVERIFY(!login.listHeldPasswords);
+        // The show step's staff list: the department's users, still without passwords.
+        QVERIFY(data.yhm.isOpen());
+        QVERIFY(data.yhm.hasField(QStringLiteral("gzrynb")));
+        QVERIFY(!data.yhm.hasField(QStringLiteral("mm")));
+        QCOMPARE(prompter.calls.size(), 1); // only the exit question
+    }
+
+    void tovanSaysWhyOnStandardError() {
+        // The real program, as a workstation starts it: the reason is written out before the message
+        // box, which then waits for the nurse.
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(QStringLiteral(TOVAN_BIN_DIR "/tovan"), dir.filePath(QStringLiteral("tovan"))));
+        db.writeProgramFolder(dir.path());
+        writeFile(dir.filePath(QStringLiteral("use.ini")), "[servers]\r\nip=127.0.0.1\r\nport=1\r\n");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("run")));
+        QFile::setPermissions(dir.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcess tovan;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("run")));
+        tovan.setProcessEnvironment(environment);
+        tovan.start(dir.filePath(QStringLiteral("tovan")), {});
+        QVERIFY(tovan.waitForStarted());
+        QByteArray written;
+        const QString expected = QStringLiteral(
+            "连接服务器失败！\n请重新设置后运行！！\n在 127.0.0.1:1 没有数据库服务器（无法连接）\n");
+        const auto saidWhy = [&] {
+            written += tovan.readAllStandardError();
+            return QString::fromUtf8(written).contains(expected);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(saidWhy(), 30000);
+        QCOMPARE(tovan.state(), QProcess::Running); // the box is open
+        tovan.kill();
+        QVERIFY(tovan.waitForFinished());
     }
 
     void givingUpTheLoginEndsTheProgram() {

@@ -23,10 +23,18 @@ QString iconName(Prompter::Icon icon) {
 
 void ScriptedPrompter::tell(const QString &text, const QString &caption, Icon icon) {
     calls.append(told(text, caption, icon));
+    details.append(QString());
+}
+
+void ScriptedPrompter::tellWithDetail(const QString &text, const QString &detail, const QString &caption,
+                                      Icon icon) {
+    calls.append(told(text, caption, icon));
+    details.append(detail);
 }
 
 bool ScriptedPrompter::ask(const QString &text, const QString &caption, Icon icon) {
     calls.append(asked(text, caption, icon));
+    details.append(QString());
     if (answers.isEmpty()) {
         ++unansweredAsks;
         const QByteArray message =

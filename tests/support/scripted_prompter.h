@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class ScriptedPrompter : public Prompter {
 public:
@@ -20,6 +21,8 @@ public:
 
     // Every tell and ask in the order they came.
     QList<Call> calls;
+    // The detail shown below each call's text, by position in calls (empty for calls without one).
+    QStringList details;
     // Answers for the coming asks, first answer first; true is Yes.
     QList<bool> answers;
     // Asks that came when no answer was left; each also failed the running test.
@@ -32,11 +35,15 @@ public:
     }
     void clear() {
         calls.clear();
+        details.clear();
         answers.clear();
         unansweredAsks = 0;
     }
 
     void tell(const QString &text, const QString &caption, Icon icon) override;
+    // Records the call like tell and its detail in details.
+    void tellWithDetail(const QString &text, const QString &detail, const QString &caption,
+                        Icon icon) override;
     // Answers with the next queued answer. With none left the running test fails and the answer is No.
     bool ask(const QString &text, const QString &caption, Icon icon) override;
 

@@ -1,5 +1,6 @@
-// tovanctl check against the real server: a complete schema passes, and every missing table, missing
-// field or text column in another character set is listed and fails the check.
+// tovanctl against the real server: a complete schema passes, and every missing table, missing field or
+// text column in another character set is listed and fails the check; the account file's mode and the
+// account's privileges are warned about; help and unknown commands.
 #include "support/test_database.h"
 #include "support/test_files.h"
 #include "tools/schema_check.h"
@@ -26,6 +27,23 @@ class TestTovanctl : public QObject {
         return {tool.exitCode(),
                 QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError())};
     }
+
+    struct Output {
+        int status;
+        QString out;
+        QString err;
+    };
+    // Runs the tovanctl installed in folder (the test's own install when empty) with args.
+    Output tool(const QStringList &args, const QString &folder = {}) {
+        QProcess process;
+        process.start(QDir(folder.isEmpty() ? install.path() : folder).filePath(QStringLiteral("tovanctl")),
+                      args);
+        if (!process.waitForFinished(60000))
+            qFatal("tovanctl did not finish");
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+    QString installAccount() const { return QDir(install.path()).filePath(QStringLiteral("tovan.cnf")); }
 
 private slots:
     void initTestCase() {
@@ -90,6 +108,112 @@ private slots:
         QVERIFY(!run.output.contains(QStringLiteral("结构完整")));
         db.run(QStringLiteral("DROP DATABASE jb")); // the next fresh ward loads the schema again
         db.freshWard();
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("outStart");
+        QTest::addColumn<QString>("errStart");
+        const QString usage = QStringLiteral("usage: tovanctl check\n");
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << usage << QString();
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("chek")} << 2 << QString()
+                                         << QStringLiteral("tovanctl: 未知的命令“chek”\n") + usage;
+        QTest::newRow("no command") << QStringList{} << 2 << QString() << usage;
+    }
+    void commandLine() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, outStart);
+        QFETCH(QString, errStart);
+        const Output run = tool(args);
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.out.startsWith(outStart) && (outStart.isEmpty() == run.out.isEmpty()),
+                 qPrintable(run.out));
+        QVERIFY2(run.err.startsWith(errStart) && (errStart.isEmpty() == run.err.isEmpty()),
+                 qPrintable(run.err));
+        // Help and usage are the same text, wherever it goes.
+        QVERIFY((run.out + run.err).contains(QStringLiteral("reindex-initials  recompute")));
+    }
+
+    void exactPrivilegesWarnNothing() {
+        // The account scripts/db creates has what the programs need and nothing more.
+        db.freshWard();
+        const Output run = tool({QStringLiteral("check")});
+        QVERIFY2(run.status == 0, qPrintable(run.out + run.err));
+        QVERIFY2(!(run.out + run.err).contains(QStringLiteral("警告")), qPrintable(run.out + run.err));
+    }
+
+    void accountFileReadableByOthersIsWarned_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("owner only") << 0600 << false;
+        QTest::newRow("owner and group, as recommended") << 0640 << false;
+        QTest::newRow("everybody") << 0644 << true;
+    }
+    void accountFileReadableByOthersIsWarned() {
+        QFETCH(int, mode);
+        QFETCH(bool, warned);
+        db.freshWard();
+        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+        if (mode & 040)
+            permissions |= QFile::ReadGroup;
+        if (mode & 04)
+            permissions |= QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(installAccount(), permissions));
+        const Output run = tool({QStringLiteral("check")});
+        QVERIFY(QFile::setPermissions(installAccount(), QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(run.status, 0); // a warning, not a failure
+        const QString warning = QStringLiteral("警告: 账户文件 %1 其他用户也能读取").arg(installAccount());
+        QVERIFY2(run.out.contains(warning) == warned, qPrintable(run.out));
+    }
+
+    void privilegesBeyondTheNeededAreNamed() {
+        db.freshWard();
+        db.run(QStringLiteral("GRANT INSERT, UPDATE ON xytx.* TO 'tovan'@'127.0.0.1';"
+                              "GRANT DROP ON jb.* TO 'tovan'@'127.0.0.1';"
+                              "GRANT DELETE ON xytx.yhm TO 'tovan'@'127.0.0.1';"
+                              "GRANT PROCESS ON *.* TO 'tovan'@'127.0.0.1';"));
+        const Output run = tool({QStringLiteral("check")});
+        db.run(QStringLiteral("REVOKE INSERT, UPDATE ON xytx.* FROM 'tovan'@'127.0.0.1';"
+                              "REVOKE DROP ON jb.* FROM 'tovan'@'127.0.0.1';"
+                              "REVOKE DELETE ON xytx.yhm FROM 'tovan'@'127.0.0.1';"
+                              "REVOKE PROCESS ON *.* FROM 'tovan'@'127.0.0.1';"));
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("警告: 账户的权限超出程序所需")), qPrintable(run.out));
+        for (const QString &extra :
+             {QStringLiteral("xytx.* INSERT"), QStringLiteral("xytx.* UPDATE"), QStringLiteral("jb.* DROP"),
+              QStringLiteral("xytx.yhm DELETE"), QStringLiteral("*.* PROCESS")})
+            QVERIFY2(run.out.contains(extra), qPrintable(extra + QStringLiteral(" in ") + run.out));
+        // What the programs need is not named.
+        for (const QString &needed :
+             {QStringLiteral("xytx.* SELECT"), QStringLiteral("jb.* SELECT"), QStringLiteral("jb.* INSERT"),
+              QStringLiteral("jb.* UPDATE"), QStringLiteral("jb.* DELETE")})
+            QVERIFY2(!run.out.contains(needed), qPrintable(needed + QStringLiteral(" in ") + run.out));
+    }
+
+    void brokenAccountFileIsNamed_data() {
+        QTest::addColumn<QByteArray>("account");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("no [tovan] group")
+            << QByteArray("[client]\nuser=tovan\n") << QStringLiteral("中没有 [tovan] 段");
+        QTest::newRow("no user") << QByteArray("[tovan]\npassword=x\n")
+                                 << QStringLiteral("的 [tovan] 段中没有 user");
+    }
+    void brokenAccountFileIsNamed() {
+        QFETCH(QByteArray, account);
+        QFETCH(QString, missing);
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::copy(QStringLiteral(TOVAN_BIN_DIR "/tovanctl"),
+                            QDir(elsewhere.path()).filePath(QStringLiteral("tovanctl"))));
+        db.writeProgramFolder(elsewhere.path());
+        const QString file = QDir(elsewhere.path()).filePath(QStringLiteral("tovan.cnf"));
+        writeFile(file, account);
+        const Output run = tool({QStringLiteral("check")}, elsewhere.path());
+        QCOMPARE(run.status, 1);
+        QVERIFY2(
+            run.err.contains(QStringLiteral("连接失败: 数据库账户文件 ") + file + QLatin1Char(' ') + missing),
+            qPrintable(run.err));
     }
 
     void unreachableServerFails() {

@@ -23,8 +23,15 @@ QMessageBox::Icon boxIcon(Prompter::Icon icon) {
 } // namespace
 
 void MessageBoxPrompter::tell(const QString &text, const QString &caption, Icon icon) {
+    tellWithDetail(text, QString(), caption, icon);
+}
+
+void MessageBoxPrompter::tellWithDetail(const QString &text, const QString &detail, const QString &caption,
+                                        Icon icon) {
     QMessageBox box(boxIcon(icon), caption, messageBoxText(text), QMessageBox::Ok, parent_.data());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    if (!detail.isEmpty())
+        box.setInformativeText(messageBoxText(detail));
     box.exec();
 }
 

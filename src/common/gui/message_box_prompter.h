@@ -13,6 +13,9 @@ public:
 
     // A box with the text, caption and icon and an OK button.
     void tell(const QString &text, const QString &caption, Icon icon) override;
+    // The same box with the detail as its informative text, below the text.
+    void tellWithDetail(const QString &text, const QString &detail, const QString &caption,
+                        Icon icon) override;
     // A box with Yes and No buttons, Yes the default; true only when Yes was pressed.
     bool ask(const QString &text, const QString &caption, Icon icon) override;
 

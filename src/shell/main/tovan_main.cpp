@@ -5,7 +5,7 @@
 #include "common/process_setup.h"
 #include "db/data.h"
 #include "shell/gui/dl.h"
-#include "shell/gui/hs.h"
+#include "shell/gui/ward_program.h"
 #include "shell/single_instance.h"
 
 int main(int argc, char *argv[]) {
@@ -26,14 +26,5 @@ int main(int argc, char *argv[]) {
     data1.DSServerModuleCreate();
 
     DialogLoginRunner login(data1, prompter);
-    TmainForm mainForm(data1, prompter, login);
-    mainForm.FormCreate();
-    if (mainForm.startup().loginFailed())
-        return 0;
-    // Hiding the window in the tray must not end the program; closing it for good does.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(&mainForm, &TmainForm::programEnding, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    mainForm.show();
-    return app.exec();
+    return runWardProgram(data1, prompter, login);
 }

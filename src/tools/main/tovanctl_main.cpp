@@ -4,6 +4,7 @@
 #include "common/process_setup.h"
 #include "db/connection.h"
 #include "db/data.h"
+#include "tools/account_check.h"
 #include "tools/initials_tools.h"
 #include "tools/schema_check.h"
 
@@ -24,21 +25,35 @@ QTextStream &err() {
     return stream;
 }
 
+// The usage text on stream; the status is 0 when it was asked for (--help), 2 after a wrong call.
+int usage(QTextStream &stream, int status) {
+    stream
+        << "usage: tovanctl check\n"
+           "       tovanctl initials [--options N] [--max N]\n"
+           "       tovanctl reindex-initials [--dept CODE]\n"
+           "  check             connect with use.ini and tovan.cnf beside tovanctl, report the server\n"
+           "                    version and whether xytx and jb hold every table and field the ward\n"
+           "                    program uses; warns when tovan.cnf is readable by other users or the\n"
+           "                    account may do more than SELECT on xytx and SELECT, INSERT, UPDATE,\n"
+           "                    DELETE on jb (warnings leave the exit status 0)\n"
+           "  initials          read UTF-8 names from standard input, one per line, and write the\n"
+           "                    pinyin initials of each as one line; --options 0..7 (default 2: \"?\" for\n"
+           "                    a character without a reading; 1: whole syllables; 4: keep every\n"
+           "                    symbol), --max the longest result (default 255); needs no database\n"
+           "  reindex-initials  recompute the stored initials grzl.xmpy from the names grzl.byxm for\n"
+           "                    the records of department CODE (grzl.zwid2), or of all departments\n"
+           "  --help            this text\n";
+    stream.flush();
+    return status;
+}
+
 int usage() {
-    err() << "usage: tovanctl check\n"
-             "       tovanctl initials [--options N] [--max N]\n"
-             "       tovanctl reindex-initials [--dept CODE]\n"
-             "  check             connect with use.ini and tovan.cnf beside tovanctl, report the server\n"
-             "                    version and whether xytx and jb hold every table and field the ward\n"
-             "                    program uses\n"
-             "  initials          read UTF-8 names from standard input, one per line, and write the\n"
-             "                    pinyin initials of each as one line; --options 0..7 (default 2: \"?\" for\n"
-             "                    a character without a reading; 1: whole syllables; 4: keep every\n"
-             "                    symbol), --max the longest result (default 255); needs no database\n"
-             "  reindex-initials  recompute the stored initials grzl.xmpy from the names grzl.byxm for\n"
-             "                    the records of department CODE (grzl.zwid2), or of all departments\n";
-    err().flush();
-    return 2;
+    return usage(err(), 2);
+}
+
+// A connection failure in the words the ward program uses, one reason per line.
+QString failureText(const Tdata1 &data, const std::exception &error) {
+    return data.failureReason(error).replace(QLatin1Char('\r'), QStringLiteral("\n  "));
 }
 
 int check() {
@@ -46,15 +61,26 @@ int check() {
     data.settings = ConnectionSettings::read(data.programFolder());
     out() << "服务器: " << data.settings.host << ":" << data.settings.port << "\n";
     out() << "账户文件: " << data.accountFile() << "\n";
+    QStringList warnings;
+    if (const QString warning = accountFileWarning(data.accountFile()); !warning.isEmpty())
+        warnings << warning;
     Connection connection;
     try {
         connection.open(data.optionsFor(QString()));
     } catch (const std::exception &error) {
         out().flush();
-        err() << "连接失败: " << exceptionText(error) << "\n";
+        for (const QString &warning : warnings)
+            err() << "警告: " << warning << "\n";
+        err() << "连接失败: " << failureText(data, error) << "\n";
         return 1;
     }
     out() << "服务器版本: " << connection.serverVersion() << "\n";
+    if (const QStringList extra = extraPrivileges(connection); !extra.isEmpty())
+        warnings << QStringLiteral("账户的权限超出程序所需（xytx 只需 SELECT，jb 只需 SELECT、INSERT、"
+                                   "UPDATE、DELETE），多出: ") +
+                        extra.join(QStringLiteral("、"));
+    for (const QString &warning : warnings)
+        out() << "警告: " << warning << "\n";
     const ExpectedSchema expected = builtInSchema();
     const SchemaReport report = checkSchema(connection, expected);
     out() << "已检查 " << report.tablesChecked << " 张表、" << report.columnsChecked << " 个字段\n";
@@ -83,7 +109,7 @@ int runReindexInitials(const ReindexArguments &arguments) {
     try {
         connection.open(data.optionsFor(QStringLiteral("jb")));
     } catch (const std::exception &error) {
-        err() << "连接失败: " << exceptionText(error) << "\n";
+        err() << "连接失败: " << failureText(data, error) << "\n";
         return 1;
     }
     try {
@@ -111,7 +137,9 @@ int main(int argc, char *argv[]) {
         return usage();
     int status = 2;
     const QString &verb = args.first();
-    if (verb == QStringLiteral("check") && args.size() == 1) {
+    if (verb == QStringLiteral("--help") || verb == QStringLiteral("-h")) {
+        status = usage(out(), 0);
+    } else if (verb == QStringLiteral("check") && args.size() == 1) {
         status = check();
     } else if (verb == QStringLiteral("initials")) {
         const auto arguments = parseInitialsArguments(args.mid(1));
@@ -119,7 +147,10 @@ int main(int argc, char *argv[]) {
     } else if (verb == QStringLiteral("reindex-initials")) {
         const auto arguments = parseReindexArguments(args.mid(1));
         status = arguments ? runReindexInitials(*arguments) : usage();
+    } else if (verb == QStringLiteral("check")) {
+        status = usage();
     } else {
+        err() << "tovanctl: 未知的命令“" << verb << "”\n";
         status = usage();
     }
     out().flush();

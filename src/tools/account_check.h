@@ -1,0 +1,17 @@
+// What tovanctl check says about the program account: an account file other users can read, and
+// privileges beyond what the programs need.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// The warning for an account file that users other than its owner and group can read; empty when only
+// they can.
+QString accountFileWarning(const QString &path);
+
+// The privileges of the connected account beyond SELECT on xytx and SELECT, INSERT, UPDATE and DELETE on
+// jb, each as "scope PRIVILEGE" ("*.* PROCESS", "jb.* DROP", "xytx.yhm UPDATE", "jb.* GRANT OPTION"),
+// from the account's own rows of information_schema.
+QStringList extraPrivileges(Connection &connection);
