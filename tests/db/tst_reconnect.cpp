@@ -290,6 +290,36 @@ private slots:
         QVERIFY(!records.isOpen());
     }
 
+    void editMeetingALockedRowIsAConflict() {
+        Dataset &bookings = data->tovan;
+        bookings.setQuery(bookingsOfXnk, {QStringLiteral("XNK")});
+        bookings.setOrder({QStringLiteral("id")});
+        bookings.open();
+        auto other = db.connectAdmin(QStringLiteral("jb"));
+        other->begin();
+        other->query(QStringLiteral("SELECT id FROM rydj WHERE id = 1 FOR UPDATE"));
+        data->jb.executeText(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        bookings.setValue(QStringLiteral("byxm"), QStringLiteral("张三丰"));
+        try {
+            bookings.post();
+            QFAIL("the locked row was written");
+        } catch (const RowConflictError &error) {
+            const QStringList lines = linesOf(error);
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0],
+                     QStringLiteral("数据正被其他工作站修改，等待超时，本次修改没有保存，请稍后重试。"));
+            QCOMPARE(dynamic_cast<const LockConflictError &>(error).code(), 1205u);
+        }
+        // Nothing written, the edit kept; stored once the other workstation is done.
+        QCOMPARE(bookings.state(), Dataset::State::Edit);
+        other->rollback();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 1")).toString(),
+                 QStringLiteral("张三"));
+        bookings.post();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 1")).toString(),
+                 QStringLiteral("张三丰"));
+    }
+
     void serverStoppedAndStartedAgain() {
         PrivateServer server;
         {
