@@ -299,14 +299,15 @@ private slots:
         bool sawTheWait = false;
         bool otherGotTheRow = false;
         std::thread otherWorkstation([&] {
-            for (int i = 0; i < 400 && !sawTheWait; ++i) {
+            // The server refreshes its list of transactions only when nobody asked for 0.1 s.
+            for (int i = 0; i < 50 && !sawTheWait; ++i) {
                 sawTheWait = watcher
                                  ->query(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
                                                         "WHERE trx_state = 'LOCK WAIT'"))
                                  .rows[0][0]
                                  .toLongLong() > 0;
                 if (!sawTheWait)
-                    QThread::msleep(25);
+                    QThread::msleep(200);
             }
             try {
                 other->query(QStringLiteral("SELECT id FROM cwbh WHERE id = 2 FOR UPDATE"));
