@@ -30,3 +30,15 @@ class RowConflictError : public WardError {
 public:
     using WardError::WardError;
 };
+
+// Another workstation held the rows a write needed (a lock wait time-out, a deadlock, or later a
+// cluster's certification failure): the server rolled the write back, so the workflows treat it as
+// they treat a changed row. code is the server's error number.
+class LockConflictError : public RowConflictError {
+public:
+    LockConflictError(const QString &message, unsigned int code) : RowConflictError(message), code_(code) {}
+    unsigned int code() const noexcept { return code_; }
+
+private:
+    unsigned int code_;
+};

@@ -12,7 +12,9 @@
 #include <QTime>
 #include <algorithm>
 #include <cstring>
+#include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 #include <vector>
 
 namespace {
@@ -30,12 +32,60 @@ QString messageText(const char *message) {
     return text;
 }
 
-// The statement's error, thrown once the rest of its rows are read off the connection (which refuses
-// every other statement until they are).
-[[noreturn]] void failReading(MYSQL_STMT *stmt) {
-    const DatabaseError error(messageText(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt));
-    mysql_stmt_free_result(stmt);
-    throw error;
+// The connection is gone: the server went away or closed it (idle time-out, KILL, shutdown).
+bool connectionLost(unsigned int code) {
+    switch (code) {
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+    case ER_CONNECTION_KILLED:
+    case ER_SERVER_SHUTDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool lockConflict(unsigned int code) {
+    return code == ER_LOCK_WAIT_TIMEOUT || code == ER_LOCK_DEADLOCK;
+}
+
+// What the ward is told of the server's and the connector's errors it meets; the server's own text
+// follows on a second line for the IT staff. Other errors keep the server's text alone.
+QString wardSentence(unsigned int code) {
+    switch (code) {
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case CR_UNKNOWN_HOST:
+        return QStringLiteral("无法连接数据库服务器，请检查网络，或请信息科检查服务器。");
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+    case ER_CONNECTION_KILLED:
+    case ER_SERVER_SHUTDOWN:
+        return QStringLiteral("与数据库服务器的连接已断开，请重试。");
+    case ER_ACCESS_DENIED_ERROR:
+        return QStringLiteral("数据库服务器拒绝了本工作站的账户，请联系信息科。");
+    case ER_DBACCESS_DENIED_ERROR:
+    case ER_TABLEACCESS_DENIED_ERROR:
+    case ER_COLUMNACCESS_DENIED_ERROR:
+        return QStringLiteral("本工作站的数据库账户没有这项权限，请联系信息科。");
+    case ER_LOCK_WAIT_TIMEOUT:
+        return QStringLiteral("数据正被其他工作站修改，等待超时，本次修改没有保存，请稍后重试。");
+    case ER_LOCK_DEADLOCK:
+        return QStringLiteral("其他工作站同时修改了相同的数据，本次修改没有保存，请重试。");
+    default:
+        return {};
+    }
+}
+
+// The error for a server or connector error: a lock conflict or a database error, in the ward's words.
+[[noreturn]] void throwServerError(unsigned int code, const QString &serverText) {
+    const QString sentence = wardSentence(code);
+    const QString text = sentence.isEmpty() ? serverText : sentence + QLatin1Char('\r') + serverText;
+    if (lockConflict(code))
+        throw LockConflictError(text, code);
+    throw DatabaseError(text, code);
 }
 
 QByteArray statementBytes(const QString &sql) {
@@ -299,11 +349,15 @@ void Connection::open(const ConnectionOptions &options) {
         const QString message = messageText(mysql_error(mysql_));
         const unsigned int code = mysql_errno(mysql_);
         close();
-        throw DatabaseError(message, code);
+        throwServerError(code, message);
     }
     // An option file may name another character set; the stored text convention needs latin1.
-    if (mysql_set_character_set(mysql_, "latin1") != 0)
-        fail(QStringLiteral("SET NAMES latin1"));
+    if (mysql_set_character_set(mysql_, "latin1") != 0) {
+        const QString message = messageText(mysql_error(mysql_));
+        const unsigned int code = mysql_errno(mysql_);
+        close();
+        throwServerError(code, message);
+    }
     statementsSent_ = 0;
 }
 
@@ -314,24 +368,68 @@ void Connection::close() {
         mysql_ = nullptr;
     }
     inTransaction_ = false;
+    lost_ = false;
+    brokenUnitCode_ = 0;
+    brokenUnitText_.clear();
 }
 
 bool Connection::isOpen() const {
-    return mysql_ != nullptr;
+    return mysql_ != nullptr || lost_;
 }
 
-void Connection::fail(const QString &context) const {
-    Q_UNUSED(context);
-    throw DatabaseError(messageText(mysql_error(mysql_)), mysql_errno(mysql_));
+// The same options give the same session: server, account file, database, character set, time-outs
+// and found-rows counting. The prepared statements of the old connection went with it.
+void Connection::reconnect() {
+    const ConnectionOptions options = options_;
+    const quint64 sent = statementsSent_;
+    try {
+        open(options);
+    } catch (...) {
+        lost_ = true; // tried again at the next statement
+        statementsSent_ = sent;
+        throw;
+    }
+    statementsSent_ = sent;
 }
 
-void Connection::failStatement(MYSQL_STMT *stmt) const {
-    throw DatabaseError(messageText(mysql_stmt_error(stmt)), mysql_stmt_errno(stmt));
+void Connection::ensureUsable() {
+    if (brokenUnitCode_ != 0)
+        raise(brokenUnitCode_, brokenUnitText_);
+    if (lost_)
+        reconnect();
+    if (!mysql_)
+        throw DatabaseError(QStringLiteral("没有连接数据库服务器"));
+}
+
+void Connection::raise(unsigned int code, const QString &serverText) {
+    if (connectionLost(code))
+        lost_ = true;
+    // The server has rolled the whole transaction back; the unit must not go on outside it.
+    if (inTransaction_ && (connectionLost(code) || code == ER_LOCK_DEADLOCK) && brokenUnitCode_ == 0) {
+        brokenUnitCode_ = code;
+        brokenUnitText_ = serverText;
+    }
+    throwServerError(code, serverText);
+}
+
+void Connection::fail() {
+    raise(mysql_errno(mysql_), messageText(mysql_error(mysql_)));
+}
+
+void Connection::failStatement(MYSQL_STMT *stmt) {
+    raise(mysql_stmt_errno(stmt), messageText(mysql_stmt_error(stmt)));
+}
+
+// The statement's error, thrown once the rest of its rows are read off the connection (which refuses
+// every other statement until they are).
+void Connection::failReading(MYSQL_STMT *stmt) {
+    const unsigned int code = mysql_stmt_errno(stmt);
+    const QString text = messageText(mysql_stmt_error(stmt));
+    mysql_stmt_free_result(stmt);
+    raise(code, text);
 }
 
 Connection::Statement &Connection::prepared(const QString &sql) {
-    if (!mysql_)
-        throw DatabaseError(QStringLiteral("没有连接数据库服务器"));
     auto found = statements_.find(sql);
     if (found != statements_.end())
         return **found;
@@ -341,7 +439,7 @@ Connection::Statement &Connection::prepared(const QString &sql) {
     auto statement = std::make_shared<Statement>();
     statement->stmt = mysql_stmt_init(mysql_);
     if (!statement->stmt)
-        fail(sql);
+        fail();
     const QByteArray bytes = statementBytes(sql);
     ++statementsSent_;
     if (mysql_stmt_prepare(statement->stmt, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
@@ -368,6 +466,21 @@ void Connection::bindAndExecute(Statement &statement, const QVariantList &params
 }
 
 QueryResult Connection::query(const QString &sql, const QVariantList &params) {
+    ensureUsable();
+    // Inside a transaction the read belongs to the unit, which the server has rolled back with the
+    // connection; outside one, reading again on a new connection is harmless.
+    const bool mayReadAgain = !inTransaction_;
+    try {
+        return runQuery(sql, params);
+    } catch (const DatabaseError &) {
+        if (!mayReadAgain || !lost_)
+            throw;
+    }
+    reconnect();
+    return runQuery(sql, params);
+}
+
+QueryResult Connection::runQuery(const QString &sql, const QVariantList &params) {
     Statement &statement = prepared(sql);
     MYSQL_STMT *stmt = statement.stmt;
     bindAndExecute(statement, params);
@@ -502,6 +615,7 @@ QueryResult Connection::query(const QString &sql, const QVariantList &params) {
 }
 
 quint64 Connection::execute(const QString &sql, const QVariantList &params) {
+    ensureUsable();
     Statement &statement = prepared(sql);
     bindAndExecute(statement, params);
     const my_ulonglong affected = mysql_stmt_affected_rows(statement.stmt);
@@ -514,31 +628,47 @@ quint64 Connection::execute(const QString &sql, const QVariantList &params) {
 }
 
 void Connection::executeText(const QString &sql) {
-    if (!mysql_)
-        throw DatabaseError(QStringLiteral("没有连接数据库服务器"));
-    const QByteArray bytes = statementBytes(sql);
+    ensureUsable();
+    sendText(statementBytes(sql));
+}
+
+void Connection::sendText(const QByteArray &bytes) {
     ++statementsSent_;
     if (mysql_real_query(mysql_, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0)
-        fail(sql);
+        fail();
     // Statements that return rows here (SHOW, SELECT in scripts) have their rows read and dropped.
     if (MYSQL_RES *rows = mysql_store_result(mysql_))
         mysql_free_result(rows);
 }
 
 void Connection::begin() {
-    executeText(QStringLiteral("START TRANSACTION"));
+    ensureUsable();
+    try {
+        sendText(QByteArrayLiteral("START TRANSACTION"));
+    } catch (const DatabaseError &) {
+        if (!lost_)
+            throw;
+        // Nothing of the unit has run yet: it starts on a new connection.
+        reconnect();
+        sendText(QByteArrayLiteral("START TRANSACTION"));
+    }
     inTransaction_ = true;
 }
 
 void Connection::commit() {
+    ensureUsable(); // a unit the server has ended is not committed
     inTransaction_ = false;
-    executeText(QStringLiteral("COMMIT"));
+    sendText(QByteArrayLiteral("COMMIT"));
 }
 
 void Connection::rollback() {
     inTransaction_ = false;
-    if (mysql_)
-        mysql_real_query(mysql_, "ROLLBACK", 8);
+    brokenUnitCode_ = 0;
+    brokenUnitText_.clear();
+    // A lost connection took its transaction with it; the next statement connects again.
+    if (mysql_ && !lost_ && mysql_real_query(mysql_, "ROLLBACK", 8) != 0 &&
+        connectionLost(mysql_errno(mysql_)))
+        lost_ = true;
 }
 
 QString Connection::serverVersion() const {
@@ -560,6 +690,7 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     if (done_)
         return;
-    done_ = true;
+    // A commit that fails leaves the unit to the destructor's rollback, which also ends it on this side.
     connection_.commit();
+    done_ = true;
 }

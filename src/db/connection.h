@@ -1,5 +1,6 @@
 // One database connection over MariaDB Connector/C: latin1 on the wire with GBK bytes inside, bound
-// parameters only, typed values, time-outs, and transactions for multi-step writes.
+// parameters only, typed values, time-outs, transactions for multi-step writes, and a new connection
+// with the same settings when the server has dropped this one.
 #pragma once
 
 #include <QByteArray>
@@ -56,17 +57,26 @@ public:
     // Connects; throws DatabaseError with the server's or the connector's message.
     void open(const ConnectionOptions &options);
     void close();
+    // True from open to close, also while the server has dropped the connection: the next statement
+    // connects again with the same options (and fails as a connection failure while it cannot).
     bool isOpen() const;
 
-    // Runs a statement that returns rows, with every value bound as a parameter.
+    // Errors: a lost connection, a refused login and the like are DatabaseError, a lock wait time-out
+    // and a deadlock LockConflictError; their text is a Chinese sentence with the server's text below.
+
+    // Runs a statement that returns rows, with every value bound as a parameter. Outside a transaction,
+    // a read that failed because the server had dropped the connection runs once more on a new one.
     QueryResult query(const QString &sql, const QVariantList &params = {});
-    // Runs a statement that returns no rows; returns the number of rows it matched.
+    // Runs a statement that returns no rows; returns the number of rows it matched. A write is never
+    // repeated: when the connection was lost it fails, and the next statement connects again.
     quint64 execute(const QString &sql, const QVariantList &params = {});
     // Key the server assigned to the last inserted row.
     quint64 lastInsertId() const { return lastInsertId_; }
     // Runs statement text as it stands, without parameters (schema scripts, administrative commands).
     void executeText(const QString &sql);
 
+    // When the server ended the transaction on its own (connection lost, deadlock), every statement up
+    // to rollback() fails with that error, so that nothing of the unit runs outside it.
     void begin();
     void commit();
     void rollback();
@@ -79,10 +89,17 @@ public:
 
 private:
     struct Statement;
+    QueryResult runQuery(const QString &sql, const QVariantList &params);
     Statement &prepared(const QString &sql);
     void bindAndExecute(Statement &statement, const QVariantList &params);
-    [[noreturn]] void fail(const QString &context) const;
-    [[noreturn]] void failStatement(st_mysql_stmt *stmt) const;
+    void sendText(const QByteArray &bytes);
+    // Connects again when the server dropped the connection; refuses while a unit is broken.
+    void ensureUsable();
+    void reconnect();
+    [[noreturn]] void fail();
+    [[noreturn]] void failStatement(st_mysql_stmt *stmt);
+    [[noreturn]] void failReading(st_mysql_stmt *stmt);
+    [[noreturn]] void raise(unsigned int code, const QString &serverText);
 
     st_mysql *mysql_ = nullptr;
     ConnectionOptions options_;
@@ -90,6 +107,10 @@ private:
     quint64 lastInsertId_ = 0;
     quint64 statementsSent_ = 0;
     bool inTransaction_ = false;
+    bool lost_ = false; // the server dropped the connection; the next statement connects again
+    // The server ended the running transaction (code and text of why); cleared by rollback().
+    unsigned int brokenUnitCode_ = 0;
+    QString brokenUnitText_;
 };
 
 // Runs a block of writes as one unit: rolled back unless commit() is reached.

@@ -322,7 +322,35 @@ void Dataset::setQuery(const QString &sql, const QVariantList &params) {
 void Dataset::open() {
     if (isOpen())
         return;
-    QueryResult result = connection_.query(sql_, params_);
+    QueryResult result;
+    try {
+        result = connection_.query(sql_, params_);
+    } catch (...) {
+        if (closed_) {
+            emit aboutToReset();
+            sql_ = std::move(closed_->sql);
+            params_ = std::move(closed_->params);
+            filter_ = std::move(closed_->filter);
+            columns_ = std::move(closed_->columns);
+            columnByName_ = std::move(closed_->columnByName);
+            rows_ = std::move(closed_->rows);
+            visible_ = std::move(closed_->visible);
+            current_ = closed_->current;
+            eof_ = closed_->eof;
+            bof_ = closed_->bof;
+            closed_.reset();
+            state_ = State::Browse;
+            emit rowsReset();
+            emit stateChanged();
+            emit afterScroll();
+        }
+        throw;
+    }
+    closed_.reset();
+    load(std::move(result));
+}
+
+void Dataset::load(QueryResult &&result) {
     emit aboutToReset();
     columns_ = std::move(result.columns);
     columnByName_.clear();
@@ -346,8 +374,16 @@ void Dataset::close() {
         return;
     emit aboutToReset();
     state_ = State::Inactive;
-    rows_.clear();
-    visible_.clear();
+    closed_ = Closed{sql_,
+                     params_,
+                     filter_,
+                     columns_,
+                     columnByName_,
+                     std::exchange(rows_, {}),
+                     std::exchange(visible_, {}),
+                     current_,
+                     eof_,
+                     bof_};
     buffer_.clear();
     changed_.clear();
     current_ = -1;
@@ -357,8 +393,14 @@ void Dataset::close() {
 }
 
 void Dataset::refresh() {
+    if (!isOpen()) {
+        open();
+        return;
+    }
+    QueryResult result = connection_.query(sql_, params_);
     close();
-    open();
+    closed_.reset();
+    load(std::move(result));
 }
 
 void Dataset::setOrder(const QStringList &fields) {

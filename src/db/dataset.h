@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class Dataset : public QObject {
     Q_OBJECT
@@ -45,9 +46,14 @@ public:
     const QString &sql() const { return sql_; }
     const QVariantList &params() const { return params_; }
 
-    void open();    // reads the rows; the first visible row becomes current
-    void close();   // drops the rows and any pending change
-    void refresh(); // the same query again; pending changes are dropped
+    // Reads the rows; the first visible row becomes current. When the read fails right after a close,
+    // the dataset is put back as it was before the close (query, rows, filter, current row), so the
+    // screen keeps the rows it showed.
+    void open();
+    void close(); // drops the rows and any pending change
+    // The same query again; pending changes are dropped. The rows are read first: a failed read
+    // changes nothing.
+    void refresh();
     bool isOpen() const { return state_ != State::Inactive; }
     State state() const { return state_; }
 
@@ -138,6 +144,22 @@ private:
     QVariant converted(int column, const QVariant &value) const;
     void postEdit();
     void postInsert();
+    void load(QueryResult &&result);
+
+    // What close() dropped, until the next open.
+    struct Closed {
+        QString sql;
+        QVariantList params;
+        Filter filter;
+        QVector<Column> columns;
+        QHash<QString, int> columnByName;
+        QVector<Row> rows;
+        QVector<int> visible;
+        int current = -1;
+        bool eof = true;
+        bool bof = true;
+    };
+    std::optional<Closed> closed_;
 
     Connection &connection_;
     QString name_;

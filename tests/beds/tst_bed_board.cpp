@@ -1,5 +1,6 @@
 // The bed board against the real server: the bed view's items, the hidden-bed rule, rebuilds without a
-// selection, and moves, including a failing write and a move racing another workstation.
+// selection, and moves, including a failing write, a move racing another workstation and moves meeting
+// another workstation's locks.
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
 #include "common/errors.h"
@@ -14,6 +15,8 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <thread>
 
 using Icon = Prompter::Icon;
 
@@ -273,6 +276,77 @@ private slots:
             db.scalar(QStringLiteral("SELECT mc FROM jb.cwbh WHERE id = 2")).toString();
         QCOMPARE(items->item(rowOf(targetName)).patientName(),
                  db.scalar(QStringLiteral("SELECT IFNULL(byxm, '') FROM jb.cwbh WHERE id = 2")).toString());
+    }
+
+    void moveMeetingALockedBedIsAConflict() {
+        // Another workstation holds the target bed's row in a unit of its own past the lock wait time-out.
+        auto other = db.connectAdmin(QStringLiteral("jb"));
+        other->begin();
+        other->query(QStringLiteral("SELECT id FROM cwbh WHERE id = 2 FOR UPDATE"));
+        // A change the re-read view must show.
+        db.run(QStringLiteral(
+            "UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方', img = 5 WHERE id = 5"));
+        data->jb.executeText(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        const QStringList before = rowsOnServer();
+        drop(QStringLiteral("1床"), QStringLiteral("2床"));
+        QCOMPARE(rowsOnServer(), before);
+        QCOMPARE(prompter.calls,
+                 (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                     BedBoard::bedsChangedMessage(), QStringLiteral("小错误"), Icon::Error)}));
+        QCOMPARE(items->item(rowOf(QStringLiteral("5床"))).patientName(), QStringLiteral("周八"));
+        QCOMPARE(items->item(rowOf(QStringLiteral("1床"))).patientName(), QStringLiteral("张三"));
+        QVERIFY(!data->jb.inTransaction());
+        // Once the other workstation is done, the same move goes through.
+        other->rollback();
+        prompter.clear();
+        drop(QStringLiteral("1床"), QStringLiteral("2床"));
+        QVERIFY(prompter.calls.isEmpty());
+        QCOMPARE(onServer(QStringLiteral("byxm"), QStringLiteral("2床")).toString(), QStringLiteral("张三"));
+    }
+
+    void movesInOppositeDirectionsDeadlockIntoAConflict() {
+        // The other workstation moves 2床 onto 1床 at the same moment: it has written other rows and
+        // locked 1床; this move locks 2床 and waits for 1床; then the other one asks for 2床. The server
+        // rolls back the smaller unit, this move's.
+        const QStringList before = rowsOnServer();
+        auto other = db.connectAdmin(QStringLiteral("jb"));
+        auto watcher = db.connectAdmin();
+        other->begin();
+        other->execute(QStringLiteral("UPDATE cwbh SET zyh = CONCAT(IFNULL(zyh, ''), '.') WHERE id > 2"));
+        other->query(QStringLiteral("SELECT id FROM cwbh WHERE id = 1 FOR UPDATE"));
+        bool sawTheWait = false;
+        bool otherGotTheRow = false;
+        std::thread otherWorkstation([&] {
+            // The server refreshes its list of transactions only when nobody asked for 0.1 s.
+            for (int i = 0; i < 50 && !sawTheWait; ++i) {
+                sawTheWait = watcher
+                                 ->query(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
+                                                        "WHERE trx_state = 'LOCK WAIT'"))
+                                 .rows[0][0]
+                                 .toLongLong() > 0;
+                if (!sawTheWait)
+                    QThread::msleep(200);
+            }
+            try {
+                other->query(QStringLiteral("SELECT id FROM cwbh WHERE id = 2 FOR UPDATE"));
+                otherGotTheRow = true;
+            } catch (const std::exception &) {
+            }
+            other->rollback();
+        });
+        drop(QStringLiteral("1床"), QStringLiteral("2床"));
+        otherWorkstation.join();
+        QVERIFY(sawTheWait);
+        QVERIFY(otherGotTheRow);
+        QCOMPARE(rowsOnServer(), before);
+        QCOMPARE(prompter.calls,
+                 (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                     BedBoard::bedsChangedMessage(), QStringLiteral("小错误"), Icon::Error)}));
+        QVERIFY(!data->jb.inTransaction());
+        prompter.clear();
+        drop(QStringLiteral("1床"), QStringLiteral("2床"));
+        QVERIFY(prompter.calls.isEmpty());
+        QCOMPARE(onServer(QStringLiteral("byxm"), QStringLiteral("2床")).toString(), QStringLiteral("张三"));
     }
 };
 
