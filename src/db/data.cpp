@@ -87,8 +87,9 @@ QString Tdata1::failureReason(const std::exception &error) const {
     default:
         return text;
     }
-    // The connector's own words stay beside the reason for whoever looks further.
-    return reason + QLatin1Char('\r') + text;
+    // The connector's own words (the last line of the error's text, below its general sentence) stay
+    // beside the reason for whoever looks further.
+    return reason + QLatin1Char('\r') + text.section(QLatin1Char('\r'), -1);
 }
 
 void Tdata1::DSServerModuleCreate() {
