@@ -6,6 +6,7 @@
 #include "booking/gui/booking_tab.h"
 #include "common/ward_context.h"
 #include "db/data.h"
+#include "db/dataset.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/typing.h"
@@ -188,6 +189,67 @@ private slots:
         QVERIFY(!stored(QStringLiteral("id"), QStringLiteral("王五")).isValid());
         QCOMPARE(control<QLineEdit>(QStringLiteral("byxmEdit"))->text(), QStringLiteral("张三"));
         QCOMPARE(grid->footer()->texts()[2], QStringLiteral("3"));
+    }
+
+    // Another workstation changed or deleted the booking being edited: leaving it or saving it tells
+    // so, shows the booking as stored now and lets the nurse go on.
+    void conflictOnTheCurrentBookingRereadsIt_data() {
+        QTest::addColumn<QString>("otherWorkstation");
+        QTest::addColumn<bool>("byMoving"); // else by "保  存"
+        QTest::addColumn<QString>("nameShown");
+        QTest::addColumn<QString>("ageShown");
+        QTest::addColumn<int>("rows");
+        const QString change =
+            QStringLiteral("UPDATE jb.rydj SET byxm = '李四明', byl = 56 WHERE byxm = '李四'");
+        const QString removal = QStringLiteral("DELETE FROM jb.rydj WHERE byxm = '李四'");
+        QTest::newRow("changed, then another row")
+            << change << true << QStringLiteral("李四明") << QStringLiteral("56") << 4;
+        QTest::newRow("changed, then 保存")
+            << change << false << QStringLiteral("李四明") << QStringLiteral("56") << 4;
+        QTest::newRow("deleted, then another row")
+            << removal << true << QStringLiteral("王五") << QStringLiteral("61") << 3;
+        QTest::newRow("deleted, then 保存")
+            << removal << false << QStringLiteral("王五") << QStringLiteral("61") << 3;
+    }
+    void conflictOnTheCurrentBookingRereadsIt() {
+        QFETCH(QString, otherWorkstation);
+        QFETCH(bool, byMoving);
+        QFETCH(QString, nameShown);
+        QFETCH(QString, ageShown);
+        QFETCH(int, rows);
+        db.run(otherWorkstation); // the administrative connection plays the other workstation
+        auto *name = control<QLineEdit>(QStringLiteral("byxmEdit"));
+        name->selectAll();
+        typeText(name, QStringLiteral("李四光"));
+        QCOMPARE(data->tovan.state(), Dataset::State::Edit);
+        if (byMoving)
+            grid->table()->selectRow(2);
+        else
+            control<QPushButton>(QStringLiteral("BitBtn10"))->click();
+
+        QCOMPARE(
+            prompter.calls,
+            (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                QStringLiteral(
+                    "预约登记已被其他工作站改动，本次修改没有保存。\r\r这条预约已重新读取，请核对后再操作！"),
+                QStringLiteral("小错误"), Prompter::Icon::Error)}));
+        QCOMPARE(data->tovan.state(), Dataset::State::Browse);
+        QCOMPARE(data->tovan.recordCount(), rows);
+        QCOMPARE(data->tovan.currentIndex(), 0);
+        QCOMPARE(grid->table()->currentIndex().row(), 0);
+        QCOMPARE(name->text(), nameShown);
+        QCOMPARE(control<QLineEdit>(QStringLiteral("bylEdit"))->text(), ageShown);
+        QCOMPARE(grid->model()->index(0, BookingGridModel::Name).data().toString(), nameShown);
+        QCOMPARE(grid->footer()->texts()[2], QString::number(rows));
+        QVERIFY(!stored(QStringLiteral("id"), QStringLiteral("李四光")).isValid());
+
+        // The nurse goes on: the booking can be edited and left again, and other rows reached.
+        name->selectAll();
+        typeText(name, QStringLiteral("吴十"));
+        grid->table()->selectRow(1);
+        QCOMPARE(data->tovan.currentIndex(), 1);
+        QCOMPARE(prompter.calls.size(), 1);
+        QVERIFY(stored(QStringLiteral("id"), QStringLiteral("吴十")).isValid());
     }
 
     void emptyListKeepsTheFieldsEmpty() {
