@@ -79,10 +79,10 @@ bool BookingList::save() {
         {QStringLiteral("byxm"), QStringLiteral("患者姓名记录不全\r\r不能保存!")},
         {QStringLiteral("byxb"), QStringLiteral("患者性别记录不全\r\r不能保存!")},
     };
-    if (!tovan.isOpen() || tovan.isEmpty())
-        return false;
+    // No booking at all has no grade either.
+    const bool noBooking = !tovan.isOpen() || tovan.isEmpty();
     for (const Check &check : checks) {
-        if (tovan.text(check.field).trimmed().isEmpty()) {
+        if (noBooking || tovan.text(check.field).trimmed().isEmpty()) {
             prompter_.tell(check.message, smallError, Prompter::Icon::Error);
             return false;
         }

@@ -30,9 +30,10 @@ public:
     // BitBtn8Click: a new booking, stored at once and left in editing for the user to fill in.
     void add();
     // BitBtn10Click: the four checks in order, then the current booking is stored. False when a
-    // check refused or another workstation changed the booking.
+    // check refused (on an empty list the first one does) or another workstation changed the booking.
     bool save();
-    // BitBtn9Click: the refusals, the question, then the booking is deleted.
+    // BitBtn9Click: the refusals (on the kind the booking shows now, stored or not), the question, then
+    // the booking is deleted.
     void remove();
 
     Dataset &bookings() const;

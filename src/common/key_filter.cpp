@@ -74,3 +74,24 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+DigitsValidator::DigitsValidator(int maxDigits, QObject *parent)
+    : QValidator(parent), maxDigits_(maxDigits) {}
+
+QValidator::State DigitsValidator::validate(QString &input, int &position) const {
+    QString digits;
+    int digitsBeforeCursor = 0;
+    for (int i = 0; i < input.size(); ++i) {
+        const QChar c = input.at(i);
+        if (c < u'0' || c > u'9')
+            continue;
+        digits += c;
+        if (i < position)
+            ++digitsBeforeCursor;
+    }
+    if (digits.size() > maxDigits_)
+        return Invalid;
+    input = digits;
+    position = digitsBeforeCursor;
+    return Acceptable;
+}

@@ -1,9 +1,11 @@
 // Typing filter for edit boxes that take only some characters (addresses, ports, phone numbers).
 // It sees what a Windows key-press handler sees: typed characters, not keys, and not pasted text.
+// Beside it, a validator for boxes that must hold digits whatever reaches them (pasted text too).
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QValidator>
 
 class QEvent;
 
@@ -34,4 +36,17 @@ protected:
 
 private:
     QString allowed_;
+};
+
+// Keeps a line edit's text to at most maxDigits digits 0 to 9 (edit->setValidator): other characters
+// that reach it, typed, pasted or dropped, are taken out; text with more digits is refused as a whole.
+class DigitsValidator : public QValidator {
+    Q_OBJECT
+
+public:
+    DigitsValidator(int maxDigits, QObject *parent);
+    State validate(QString &input, int &position) const override;
+
+private:
+    int maxDigits_;
 };

@@ -131,6 +131,42 @@ private slots:
         QCOMPARE(stored(QStringLiteral("bydh1"), QStringLiteral("李四")).toString(), QStringLiteral("139x"));
     }
 
+    // The age is a number: pasted text keeps its digits (at most three), and never raises an error.
+    void ageBoxHoldsDigitsOnly_data() {
+        QTest::addColumn<bool>("overTheAge"); // the shown age 55 is selected, else the cursor stands after it
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("digits with a unit") << true << QStringLiteral("35岁") << QStringLiteral("35");
+        QTest::newRow("letters between digits") << true << QStringLiteral("4x2") << QStringLiteral("42");
+        QTest::newRow("letters only") << false << QStringLiteral("abc") << QStringLiteral("55");
+        QTest::newRow("more digits than an age has")
+            << true << QStringLiteral("1234") << QStringLiteral("55");
+    }
+    void ageBoxHoldsDigitsOnly() {
+        QFETCH(bool, overTheAge);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        auto *age = control<QLineEdit>(QStringLiteral("bylEdit"));
+        QCOMPARE(age->text(), QStringLiteral("55"));
+        age->setFocus();
+        if (overTheAge)
+            age->selectAll();
+        else
+            age->end(false);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(age, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(age->text(), shown);
+        QVERIFY(prompter.calls.isEmpty());
+        QCOMPARE(data->tovan.value(QStringLiteral("byl")).toLongLong(), shown.toLongLong());
+        QVERIFY(list->save());
+        QCOMPARE(stored(QStringLiteral("byl"), QStringLiteral("李四")).toLongLong(), shown.toLongLong());
+        // Typed letters are dropped as before; a fourth digit is refused.
+        age->end(false);
+        typeText(age, QStringLiteral("a9b7"));
+        QCOMPARE(age->text(), shown + QStringLiteral("9"));
+        QVERIFY(prompter.calls.isEmpty());
+    }
+
     void choiceBoxesStoreTheirValues() {
         auto *grade = control<QComboBox>(QStringLiteral("yydjBox"));
         grade->setCurrentIndex(grade->findText(QStringLiteral("普通")));
@@ -189,6 +225,49 @@ private slots:
         QVERIFY(!stored(QStringLiteral("id"), QStringLiteral("王五")).isValid());
         QCOMPARE(control<QLineEdit>(QStringLiteral("byxmEdit"))->text(), QStringLiteral("张三"));
         QCOMPARE(grid->footer()->texts()[2], QStringLiteral("3"));
+    }
+
+    // The refusal reads the kind the booking shows, stored or not.
+    void deleteJudgesTheKindAsShown_data() {
+        QTest::addColumn<QString>("filterButton");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kindShown");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("special person switched to normal")
+            << QStringLiteral("RadioButton3") << QStringLiteral("钱七") << QStringLiteral("普通人员")
+            << QStringLiteral("删除钱七的预约登记记录吗？") << true;
+        QTest::newRow("normal person switched to special")
+            << QStringLiteral("RadioButton2") << QStringLiteral("李四") << QStringLiteral("特殊人员")
+            << QStringLiteral("特殊人员，\r\r不能删除！") << false;
+    }
+    void deleteJudgesTheKindAsShown() {
+        QFETCH(QString, filterButton);
+        QFETCH(QString, name);
+        QFETCH(QString, kindShown);
+        QFETCH(QString, message);
+        QFETCH(bool, deleted);
+        control<QRadioButton>(filterButton)->click();
+        QCOMPARE(control<QLineEdit>(QStringLiteral("byxmEdit"))->text(), name);
+        auto *kind = control<QComboBox>(QStringLiteral("sfhmdBox"));
+        kind->setCurrentIndex(kind->findText(kindShown));
+        if (deleted)
+            prompter.answer(true);
+        control<QPushButton>(QStringLiteral("BitBtn9"))->click();
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.calls[0].text, message);
+        QCOMPARE(stored(QStringLiteral("id"), name).isValid(), !deleted);
+    }
+
+    void saveOnAnEmptyListSaysTheGradeIsMissing() {
+        ward.deptCode = QStringLiteral("NONE");
+        control<QRadioButton>(QStringLiteral("RadioButton1"))->click();
+        control<QPushButton>(QStringLiteral("BitBtn10"))->click();
+        QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                                     QStringLiteral("患者病情等级记录不全\r\r不能保存!"),
+                                     QStringLiteral("小错误"), Prompter::Icon::Error)}));
+        QVERIFY(!list->save());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.rydj")).toLongLong(), 7);
     }
 
     // Another workstation changed or deleted the booking being edited: leaving it or saving it tells
