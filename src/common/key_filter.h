@@ -13,8 +13,9 @@ class QEvent;
 // (edit->installEventFilter(filter)); one filter may serve several edits.
 //
 // Only keys that type a character are looked at; navigation and editing keys that type none pass, and
-// so do Delete, Tab, Backtab and Escape. Of the control characters, copy (3), backspace (8), Enter (13),
-// paste (22) and cut (24) pass, so Ctrl+C, Ctrl+V and Ctrl+X keep working; every other control
+// so do Delete, Tab, Backtab and Escape. The editing shortcuts select all, copy, cut, paste, undo and
+// redo (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z and the platform's redo keys) pass as keys. Of the control
+// characters, copy (3), backspace (8), Enter (13), paste (22) and cut (24) pass; every other control
 // character and every character above code 255 is dropped. Text committed by an input method is typed
 // text too and loses the characters the filter does not allow. Pasted text is not filtered.
 class KeyFilter : public QObject {
