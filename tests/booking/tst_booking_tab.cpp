@@ -274,25 +274,29 @@ private slots:
     // so, shows the booking as stored now and lets the nurse go on.
     void conflictOnTheCurrentBookingRereadsIt_data() {
         QTest::addColumn<QString>("otherWorkstation");
-        QTest::addColumn<bool>("byMoving"); // else by "保  存"
+        QTest::addColumn<QString>("button"); // empty: another row chosen in the grid
         QTest::addColumn<QString>("nameShown");
         QTest::addColumn<QString>("ageShown");
         QTest::addColumn<int>("rows");
         const QString change =
             QStringLiteral("UPDATE jb.rydj SET byxm = '李四明', byl = 56 WHERE byxm = '李四'");
         const QString removal = QStringLiteral("DELETE FROM jb.rydj WHERE byxm = '李四'");
+        const QString save = QStringLiteral("BitBtn10");
+        const QString add = QStringLiteral("BitBtn8");
         QTest::newRow("changed, then another row")
-            << change << true << QStringLiteral("李四明") << QStringLiteral("56") << 4;
+            << change << QString() << QStringLiteral("李四明") << QStringLiteral("56") << 4;
         QTest::newRow("changed, then 保存")
-            << change << false << QStringLiteral("李四明") << QStringLiteral("56") << 4;
+            << change << save << QStringLiteral("李四明") << QStringLiteral("56") << 4;
+        QTest::newRow("changed, then 添加")
+            << change << add << QStringLiteral("李四明") << QStringLiteral("56") << 4;
         QTest::newRow("deleted, then another row")
-            << removal << true << QStringLiteral("王五") << QStringLiteral("61") << 3;
+            << removal << QString() << QStringLiteral("王五") << QStringLiteral("61") << 3;
         QTest::newRow("deleted, then 保存")
-            << removal << false << QStringLiteral("王五") << QStringLiteral("61") << 3;
+            << removal << save << QStringLiteral("王五") << QStringLiteral("61") << 3;
     }
     void conflictOnTheCurrentBookingRereadsIt() {
         QFETCH(QString, otherWorkstation);
-        QFETCH(bool, byMoving);
+        QFETCH(QString, button);
         QFETCH(QString, nameShown);
         QFETCH(QString, ageShown);
         QFETCH(int, rows);
@@ -301,10 +305,10 @@ private slots:
         name->selectAll();
         typeText(name, QStringLiteral("李四光"));
         QCOMPARE(data->tovan.state(), Dataset::State::Edit);
-        if (byMoving)
+        if (button.isEmpty())
             grid->table()->selectRow(2);
         else
-            control<QPushButton>(QStringLiteral("BitBtn10"))->click();
+            control<QPushButton>(button)->click();
 
         QCOMPARE(
             prompter.calls,
@@ -320,6 +324,9 @@ private slots:
         QCOMPARE(control<QLineEdit>(QStringLiteral("bylEdit"))->text(), ageShown);
         QCOMPARE(grid->model()->index(0, BookingGridModel::Name).data().toString(), nameShown);
         QCOMPARE(grid->footer()->texts()[2], QString::number(rows));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.rydj WHERE ksmpy = 'XNK' AND sfhmd = 0"))
+                     .toLongLong(),
+                 rows); // 添加 stopped too
         QVERIFY(!stored(QStringLiteral("id"), QStringLiteral("李四光")).isValid());
 
         // The nurse goes on: the booking can be edited and left again, and other rows reached.
@@ -329,6 +336,18 @@ private slots:
         QCOMPARE(data->tovan.currentIndex(), 1);
         QCOMPARE(prompter.calls.size(), 1);
         QVERIFY(stored(QStringLiteral("id"), QStringLiteral("吴十")).isValid());
+    }
+
+    void deletingABookingDeletedElsewhere() {
+        grid->table()->selectRow(1); // 王五
+        db.run(QStringLiteral("DELETE FROM jb.rydj WHERE byxm = '王五'"));
+        prompter.answer(true);
+        control<QPushButton>(QStringLiteral("BitBtn9"))->click();
+        QCOMPARE(prompter.calls.size(), 2);
+        QCOMPARE(prompter.calls[1].caption, QStringLiteral("小错误"));
+        QCOMPARE(data->tovan.recordCount(), 3);
+        QCOMPARE(control<QLineEdit>(QStringLiteral("byxmEdit"))->text(), QStringLiteral("张三"));
+        QCOMPARE(grid->footer()->texts()[2], QStringLiteral("3"));
     }
 
     void emptyListKeepsTheFieldsEmpty() {
