@@ -2,11 +2,17 @@
 #include "booking/booking_list.h"
 
 #include "common/clock.h"
+#include "common/errors.h"
 #include "common/ward_context.h"
 #include "db/data.h"
 
 namespace {
 const QString smallError = QStringLiteral("小错误");
+
+QString bookingChangedMessage() {
+    return QStringLiteral(
+        "预约登记已被其他工作站改动，本次修改没有保存。\r\r这条预约已重新读取，请核对后再操作！");
+}
 } // namespace
 
 BookingList::BookingList(Tdata1 &data, Prompter &prompter, const WardContext &ward)
@@ -44,7 +50,9 @@ void BookingList::add() {
     const QDateTime now = Clock::current().now();
     {
         InsertPermit permit(tovan);
-        if (!tovan.append())
+        bool appended = false;
+        // A pending change of the current booking is stored first.
+        if (!storingBooking(tovan, prompter_, [&] { appended = tovan.append(); }) || !appended)
             return;
         tovan.setValue(QStringLiteral("djsj"), now);
         tovan.setValue(QStringLiteral("yysj"), now.addDays(1));
@@ -61,8 +69,6 @@ void BookingList::add() {
 
 bool BookingList::save() {
     Dataset &tovan = data_.tovan;
-    if (!tovan.isOpen() || tovan.isEmpty())
-        return false;
     struct Check {
         QString field;
         QString message;
@@ -73,14 +79,15 @@ bool BookingList::save() {
         {QStringLiteral("byxm"), QStringLiteral("患者姓名记录不全\r\r不能保存!")},
         {QStringLiteral("byxb"), QStringLiteral("患者性别记录不全\r\r不能保存!")},
     };
+    // No booking at all has no grade either.
+    const bool noBooking = !tovan.isOpen() || tovan.isEmpty();
     for (const Check &check : checks) {
-        if (tovan.text(check.field).trimmed().isEmpty()) {
+        if (noBooking || tovan.text(check.field).trimmed().isEmpty()) {
             prompter_.tell(check.message, smallError, Prompter::Icon::Error);
             return false;
         }
     }
-    tovan.post();
-    return true;
+    return storingBooking(tovan, prompter_, [&] { tovan.post(); });
 }
 
 void BookingList::remove() {
@@ -96,7 +103,18 @@ void BookingList::remove() {
     const QString question =
         QStringLiteral("删除") + tovan.text(QStringLiteral("byxm")) + QStringLiteral("的预约登记记录吗？");
     if (prompter_.ask(question, QStringLiteral("我的决定"), Prompter::Icon::Question))
-        tovan.remove();
+        storingBooking(tovan, prompter_, [&] { tovan.remove(); });
+}
+
+bool storingBooking(Dataset &bookings, Prompter &prompter, const std::function<void()> &step) {
+    try {
+        step();
+        return true;
+    } catch (const RowConflictError &) {
+        bookings.rereadCurrentRow();
+        prompter.tell(bookingChangedMessage(), smallError, Prompter::Icon::Error);
+        return false;
+    }
 }
 
 QString BookingList::gradeText(const QString &grade) {

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class Dataset;
 class Tdata1;
@@ -29,9 +30,10 @@ public:
     // BitBtn8Click: a new booking, stored at once and left in editing for the user to fill in.
     void add();
     // BitBtn10Click: the four checks in order, then the current booking is stored. False when a
-    // check refused.
+    // check refused (on an empty list the first one does) or another workstation changed the booking.
     bool save();
-    // BitBtn9Click: the refusals, the question, then the booking is deleted.
+    // BitBtn9Click: the refusals (on the kind the booking shows now, stored or not), the question, then
+    // the booking is deleted.
     void remove();
 
     Dataset &bookings() const;
@@ -49,6 +51,12 @@ private:
     const WardContext &ward_;
     BookingFilter filter_ = BookingFilter::Normal;
 };
+
+// Runs step, which may store or delete the current booking of bookings (a move, a save, an add). When
+// another workstation changed or deleted that booking meanwhile, the nurse is told, the unsaved edit is
+// dropped and the booking read again, so the list shows what is stored and the next step works; false
+// then. Other errors go on to the caller.
+bool storingBooking(Dataset &bookings, Prompter &prompter, const std::function<void()> &step);
 
 // One field's non-empty texts over a dataset, each followed by a carriage return. Opens the dataset
 // when it is closed and leaves it after its last row.

@@ -3,6 +3,7 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 namespace {
 
@@ -14,6 +15,17 @@ bool isPassingControl(char16_t c) {
 // Keys that pass whatever text they carry: on Windows they reach no key-press handler as characters.
 bool isUnfilteredKey(int key) {
     return key == Qt::Key_Delete || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape;
+}
+
+// Select all, copy, cut, paste, undo and redo, by the platform's keys for them.
+bool isEditingShortcut(const QKeyEvent &event) {
+    for (const QKeySequence::StandardKey shortcut :
+         {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+          QKeySequence::Undo, QKeySequence::Redo}) {
+        if (event.matches(shortcut))
+            return true;
+    }
+    return false;
 }
 
 // The character a key event types, as Windows reports it: Ctrl with a letter types the control
@@ -51,7 +63,7 @@ bool KeyFilter::accepts(QChar c) const {
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (isUnfilteredKey(key->key()))
+        if (isUnfilteredKey(key->key()) || isEditingShortcut(*key))
             return false;
         const QString text = typedText(*key);
         for (const QChar c : text) {
@@ -73,4 +85,25 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event) {
         return false;
     }
     return QObject::eventFilter(watched, event);
+}
+
+DigitsValidator::DigitsValidator(int maxDigits, QObject *parent)
+    : QValidator(parent), maxDigits_(maxDigits) {}
+
+QValidator::State DigitsValidator::validate(QString &input, int &position) const {
+    QString digits;
+    int digitsBeforeCursor = 0;
+    for (int i = 0; i < input.size(); ++i) {
+        const QChar c = input.at(i);
+        if (c < u'0' || c > u'9')
+            continue;
+        digits += c;
+        if (i < position)
+            ++digitsBeforeCursor;
+    }
+    if (digits.size() > maxDigits_)
+        return Invalid;
+    input = digits;
+    position = digitsBeforeCursor;
+    return Acceptable;
 }

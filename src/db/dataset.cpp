@@ -866,6 +866,39 @@ void Dataset::remove() {
         QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(table_), quoted(columns_[keyColumn].name));
     if (connection_.execute(sql, {rows_[rowIndex][keyColumn]}) == 0)
         throw RowConflictError(QStringLiteral("这条记录已被其他工作站删除。\r\r请刷新后重新操作"));
+    dropCurrentRow();
+}
+
+void Dataset::rereadCurrentRow() {
+    requireOpen();
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (current_ < 0)
+        return;
+    requireWritable();
+    const int keyColumn = fieldIndex(keyField_);
+    const QString sql =
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quoted(table_), quoted(columns_[keyColumn].name));
+    const QueryResult stored = connection_.query(sql, {rows_[visible_[current_]][keyColumn]});
+    if (stored.rows.isEmpty()) {
+        dropCurrentRow();
+        return;
+    }
+    // Fields come by name: the dataset's query may name fewer of the table's fields, or others.
+    Row &row = rows_[visible_[current_]];
+    for (int column = 0; column < columns_.size(); ++column) {
+        const int from = stored.columnIndex(columns_[column].name);
+        if (from >= 0)
+            row[column] = stored.rows[0][from];
+    }
+    emit rowChanged(current_);
+}
+
+void Dataset::dropCurrentRow() {
+    const int rowIndex = visible_[current_];
     const int removed = current_;
     emit aboutToRemoveRow(removed);
     rows_.removeAt(rowIndex);

@@ -102,6 +102,10 @@ public:
     // Deletes the current row from the database; the following row becomes current (the one before
     // when it was the last).
     void remove();
+    // Drops a pending change of the current row and reads the row again from the server by its key, so
+    // it shows what is stored now (after another workstation changed it). A row no longer stored leaves
+    // the dataset as remove() leaves it; a new row not yet stored is simply dropped.
+    void rereadCurrentRow();
 
     // What the dataset holds in memory, to go back to when a unit of writes was rolled back on the
     // server (the rows, the current row and a pending edit). Cheap: the rows are shared until changed.
@@ -145,6 +149,7 @@ private:
     void postEdit();
     void postInsert();
     void load(QueryResult &&result);
+    void dropCurrentRow(); // from memory only; the following row becomes current
 
     // What close() dropped, until the next open.
     struct Closed {

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class Prompter;
+
 // use.ini in one folder (the executable's in the program), section "servers", keys "ip" and "port".
 class SetupSettings {
 public:
@@ -15,9 +17,17 @@ public:
     // The stored server port, or "3306" when use.ini has none.
     QString serverPort() const;
 
-    // Writes both keys as given, creating the file or the section where missing; every other line of
-    // the file stays. Throws WardError when the file cannot be written.
-    void save(const QString &ip, const QString &port) const;
+    // Writes both keys, without the spaces around them, creating the file or the section where missing;
+    // every other line of the file stays. An address that is neither an IPv4 address nor a host name, or
+    // a port that is no number from 1 to 65535, is refused with a message and nothing is written: false
+    // then. Throws WardError when the file cannot be written.
+    bool save(const QString &ip, const QString &port, Prompter &prompter) const;
+
+    // Four numbers 0 to 255 without leading zeros, joined by dots; or a host name: labels of letters,
+    // digits and hyphens (not at either end), joined by dots, that are not all digits and dots.
+    static bool isServerAddress(const QString &address);
+    // A number from 1 to 65535 in digits.
+    static bool isServerPort(const QString &port);
 
 private:
     QString folder_;

@@ -6,6 +6,7 @@
 #include "booking/gui/booking_tab.h"
 #include "common/ward_context.h"
 #include "db/data.h"
+#include "db/dataset.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/typing.h"
@@ -162,6 +163,42 @@ private slots:
         QCOMPARE(stored(QStringLiteral("bydh1"), QStringLiteral("李四")).toString(), QStringLiteral("139x"));
     }
 
+    // The age is a number: pasted text keeps its digits (at most three), and never raises an error.
+    void ageBoxHoldsDigitsOnly_data() {
+        QTest::addColumn<bool>("overTheAge"); // the shown age 55 is selected, else the cursor stands after it
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("digits with a unit") << true << QStringLiteral("35岁") << QStringLiteral("35");
+        QTest::newRow("letters between digits") << true << QStringLiteral("4x2") << QStringLiteral("42");
+        QTest::newRow("letters only") << false << QStringLiteral("abc") << QStringLiteral("55");
+        QTest::newRow("more digits than an age has")
+            << true << QStringLiteral("1234") << QStringLiteral("55");
+    }
+    void ageBoxHoldsDigitsOnly() {
+        QFETCH(bool, overTheAge);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        auto *age = control<QLineEdit>(QStringLiteral("bylEdit"));
+        QCOMPARE(age->text(), QStringLiteral("55"));
+        age->setFocus();
+        if (overTheAge)
+            age->selectAll();
+        else
+            age->end(false);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(age, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(age->text(), shown);
+        QVERIFY(prompter.calls.isEmpty());
+        QCOMPARE(data->tovan.value(QStringLiteral("byl")).toLongLong(), shown.toLongLong());
+        QVERIFY(list->save());
+        QCOMPARE(stored(QStringLiteral("byl"), QStringLiteral("李四")).toLongLong(), shown.toLongLong());
+        // Typed letters are dropped as before; a fourth digit is refused.
+        age->end(false);
+        typeText(age, QStringLiteral("a9b7"));
+        QCOMPARE(age->text(), shown + QStringLiteral("9"));
+        QVERIFY(prompter.calls.isEmpty());
+    }
+
     void choiceBoxesStoreTheirValues() {
         auto *grade = control<QComboBox>(QStringLiteral("yydjBox"));
         grade->setCurrentIndex(grade->findText(QStringLiteral("普通")));
@@ -218,6 +255,129 @@ private slots:
         QCOMPARE(prompter.calls.size(), 1);
         QCOMPARE(prompter.calls[0].text, QStringLiteral("删除王五的预约登记记录吗？"));
         QVERIFY(!stored(QStringLiteral("id"), QStringLiteral("王五")).isValid());
+        QCOMPARE(control<QLineEdit>(QStringLiteral("byxmEdit"))->text(), QStringLiteral("张三"));
+        QCOMPARE(grid->footer()->texts()[2], QStringLiteral("3"));
+    }
+
+    // The refusal reads the kind the booking shows, stored or not.
+    void deleteJudgesTheKindAsShown_data() {
+        QTest::addColumn<QString>("filterButton");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kindShown");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("special person switched to normal")
+            << QStringLiteral("RadioButton3") << QStringLiteral("钱七") << QStringLiteral("普通人员")
+            << QStringLiteral("删除钱七的预约登记记录吗？") << true;
+        QTest::newRow("normal person switched to special")
+            << QStringLiteral("RadioButton2") << QStringLiteral("李四") << QStringLiteral("特殊人员")
+            << QStringLiteral("特殊人员，\r\r不能删除！") << false;
+    }
+    void deleteJudgesTheKindAsShown() {
+        QFETCH(QString, filterButton);
+        QFETCH(QString, name);
+        QFETCH(QString, kindShown);
+        QFETCH(QString, message);
+        QFETCH(bool, deleted);
+        control<QRadioButton>(filterButton)->click();
+        QCOMPARE(control<QLineEdit>(QStringLiteral("byxmEdit"))->text(), name);
+        auto *kind = control<QComboBox>(QStringLiteral("sfhmdBox"));
+        kind->setCurrentIndex(kind->findText(kindShown));
+        if (deleted)
+            prompter.answer(true);
+        control<QPushButton>(QStringLiteral("BitBtn9"))->click();
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.calls[0].text, message);
+        QCOMPARE(stored(QStringLiteral("id"), name).isValid(), !deleted);
+    }
+
+    void saveOnAnEmptyListSaysTheGradeIsMissing() {
+        ward.deptCode = QStringLiteral("NONE");
+        control<QRadioButton>(QStringLiteral("RadioButton1"))->click();
+        control<QPushButton>(QStringLiteral("BitBtn10"))->click();
+        QCOMPARE(prompter.calls, (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                                     QStringLiteral("患者病情等级记录不全\r\r不能保存!"),
+                                     QStringLiteral("小错误"), Prompter::Icon::Error)}));
+        QVERIFY(!list->save());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.rydj")).toLongLong(), 7);
+    }
+
+    // Another workstation changed or deleted the booking being edited: leaving it or saving it tells
+    // so, shows the booking as stored now and lets the nurse go on.
+    void conflictOnTheCurrentBookingRereadsIt_data() {
+        QTest::addColumn<QString>("otherWorkstation");
+        QTest::addColumn<QString>("button"); // empty: another row chosen in the grid
+        QTest::addColumn<QString>("nameShown");
+        QTest::addColumn<QString>("ageShown");
+        QTest::addColumn<int>("rows");
+        const QString change =
+            QStringLiteral("UPDATE jb.rydj SET byxm = '李四明', byl = 56 WHERE byxm = '李四'");
+        const QString removal = QStringLiteral("DELETE FROM jb.rydj WHERE byxm = '李四'");
+        const QString save = QStringLiteral("BitBtn10");
+        const QString add = QStringLiteral("BitBtn8");
+        QTest::newRow("changed, then another row")
+            << change << QString() << QStringLiteral("李四明") << QStringLiteral("56") << 4;
+        QTest::newRow("changed, then 保存")
+            << change << save << QStringLiteral("李四明") << QStringLiteral("56") << 4;
+        QTest::newRow("changed, then 添加")
+            << change << add << QStringLiteral("李四明") << QStringLiteral("56") << 4;
+        QTest::newRow("deleted, then another row")
+            << removal << QString() << QStringLiteral("王五") << QStringLiteral("61") << 3;
+        QTest::newRow("deleted, then 保存")
+            << removal << save << QStringLiteral("王五") << QStringLiteral("61") << 3;
+    }
+    void conflictOnTheCurrentBookingRereadsIt() {
+        QFETCH(QString, otherWorkstation);
+        QFETCH(QString, button);
+        QFETCH(QString, nameShown);
+        QFETCH(QString, ageShown);
+        QFETCH(int, rows);
+        db.run(otherWorkstation); // the administrative connection plays the other workstation
+        auto *name = control<QLineEdit>(QStringLiteral("byxmEdit"));
+        name->selectAll();
+        typeText(name, QStringLiteral("李四光"));
+        QCOMPARE(data->tovan.state(), Dataset::State::Edit);
+        if (button.isEmpty())
+            grid->table()->selectRow(2);
+        else
+            control<QPushButton>(button)->click();
+
+        QCOMPARE(
+            prompter.calls,
+            (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                QStringLiteral(
+                    "预约登记已被其他工作站改动，本次修改没有保存。\r\r这条预约已重新读取，请核对后再操作！"),
+                QStringLiteral("小错误"), Prompter::Icon::Error)}));
+        QCOMPARE(data->tovan.state(), Dataset::State::Browse);
+        QCOMPARE(data->tovan.recordCount(), rows);
+        QCOMPARE(data->tovan.currentIndex(), 0);
+        QCOMPARE(grid->table()->currentIndex().row(), 0);
+        QCOMPARE(name->text(), nameShown);
+        QCOMPARE(control<QLineEdit>(QStringLiteral("bylEdit"))->text(), ageShown);
+        QCOMPARE(grid->model()->index(0, BookingGridModel::Name).data().toString(), nameShown);
+        QCOMPARE(grid->footer()->texts()[2], QString::number(rows));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.rydj WHERE ksmpy = 'XNK' AND sfhmd = 0"))
+                     .toLongLong(),
+                 rows); // 添加 stopped too
+        QVERIFY(!stored(QStringLiteral("id"), QStringLiteral("李四光")).isValid());
+
+        // The nurse goes on: the booking can be edited and left again, and other rows reached.
+        name->selectAll();
+        typeText(name, QStringLiteral("吴十"));
+        grid->table()->selectRow(1);
+        QCOMPARE(data->tovan.currentIndex(), 1);
+        QCOMPARE(prompter.calls.size(), 1);
+        QVERIFY(stored(QStringLiteral("id"), QStringLiteral("吴十")).isValid());
+    }
+
+    void deletingABookingDeletedElsewhere() {
+        grid->table()->selectRow(1); // 王五
+        db.run(QStringLiteral("DELETE FROM jb.rydj WHERE byxm = '王五'"));
+        prompter.answer(true);
+        control<QPushButton>(QStringLiteral("BitBtn9"))->click();
+        QCOMPARE(prompter.calls.size(), 2);
+        QCOMPARE(prompter.calls[1].caption, QStringLiteral("小错误"));
+        QCOMPARE(data->tovan.recordCount(), 3);
         QCOMPARE(control<QLineEdit>(QStringLiteral("byxmEdit"))->text(), QStringLiteral("张三"));
         QCOMPARE(grid->footer()->texts()[2], QStringLiteral("3"));
     }

@@ -27,6 +27,8 @@ private slots:
     void escapeReachesTheDialog();
     void clipboardKeys_data();
     void clipboardKeys();
+    void selectAllAndUndo_data();
+    void selectAllAndUndo();
     void enterPasses();
     void inputMethodText();
 
@@ -190,6 +192,38 @@ void TestKeyFilter::clipboardKeys() {
     ctrl(phone_, Qt::Key_X, 'x');
     QCOMPARE(clipboard->text(), QStringLiteral("12"));
     QCOMPARE(phone_->text(), QStringLiteral("ab "));
+}
+
+void TestKeyFilter::selectAllAndUndo_data() {
+    clipboardKeys_data();
+}
+
+// Ctrl+A selects everything and Ctrl+Z takes the last change back, redo brings it again; the
+// characters typed meanwhile are still filtered.
+void TestKeyFilter::selectAllAndUndo() {
+    QFETCH(QString, controlText);
+    const bool asControl = !controlText.isEmpty();
+    auto ctrl = [&](QLineEdit *edit, Qt::Key key, char letter, Qt::KeyboardModifiers more = {}) {
+        if (!asControl) {
+            QTest::keyClick(edit, key, Qt::ControlModifier | more);
+            return;
+        }
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier | more, QString(QChar(letter - 'a' + 1)));
+        QApplication::sendEvent(edit, &press);
+    };
+
+    for (QLineEdit *edit : {address_, phone_}) {
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("12"));
+        ctrl(edit, Qt::Key_A, 'a');
+        QCOMPARE(edit->selectedText(), QStringLiteral("12"));
+        QTest::keyClicks(edit, QStringLiteral("x7"));
+        QCOMPARE(edit->text(), QStringLiteral("7"));
+        ctrl(edit, Qt::Key_Z, 'z');
+        QCOMPARE(edit->text(), QStringLiteral("12"));
+        ctrl(edit, Qt::Key_Z, 'z', Qt::ShiftModifier);
+        QCOMPARE(edit->text(), QStringLiteral("7"));
+    }
 }
 
 void TestKeyFilter::enterPasses() {

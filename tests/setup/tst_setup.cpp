@@ -1,10 +1,13 @@
 // Tests of the settings window TForm1 on real widgets: what it shows, what its buttons write to
-// use.ini, the typing filter of both boxes, a failed save, and its layout.
+// use.ini, the refusal of an unusable address or port, the typing filter and the editing keys of both
+// boxes, a failed save, and its layout.
 #include "common/ini_file.h"
 #include "common/local_address.h"
 #include "setup/gui/Unit1.h"
 #include "support/scripted_prompter.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -33,6 +36,12 @@ private slots:
     void closeDropsUnsavedEdits();
     void boxesTakeDigitsAndDots_data();
     void boxesTakeDigitsAndDots();
+    void saveRefusesAnUnusableServer_data();
+    void saveRefusesAnUnusableServer();
+    void saveWritesAUsableServer_data();
+    void saveWritesAUsableServer();
+    void defaultButtonRefusesAnUnusablePort();
+    void editingKeysWorkInBothBoxes();
     void saveFailureShowsGeneralError();
     void windowLayout();
 
@@ -52,6 +61,21 @@ private:
     QPushButton *saveButton() const { return child<QPushButton>("Button5"); }
     QPushButton *closeButton() const { return child<QPushButton>("Button1"); }
     QPushButton *defaultButton() const { return child<QPushButton>("Button2"); }
+    // Replaces a box's text as a user does: Ctrl+A, then the text typed, or pasted when it has
+    // characters the keys cannot type.
+    void enter(QLineEdit *box, const QString &text) const {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        const bool typeable =
+            std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'.' || c.isDigit(); });
+        if (typeable) {
+            QTest::keyClicks(box, text);
+        } else {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        }
+    }
 
     std::unique_ptr<QTemporaryDir> dir_;
     ScriptedPrompter prompter_;
@@ -154,6 +178,128 @@ void TestSetup::boxesTakeDigitsAndDots() {
     edit->clear();
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->text(), expected);
+}
+
+void TestSetup::saveRefusesAnUnusableServer_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("message");
+    const QString noAddress = QStringLiteral("服务器IP地址记录不全\r\r不能保存!");
+    const QString badAddress = QStringLiteral("服务器IP地址不正确\r\r不能保存!");
+    const QString noPort = QStringLiteral("服务器端口记录不全\r\r不能保存!");
+    const QString badPort = QStringLiteral("服务器端口应为1到65535之间的数字\r\r不能保存!");
+    QTest::newRow("no address") << QString() << QStringLiteral("3306") << noAddress;
+    QTest::newRow("spaces only") << QStringLiteral("   ") << QStringLiteral("3306") << noAddress;
+    QTest::newRow("a dot left of typed letters")
+        << QStringLiteral(".") << QStringLiteral("3306") << badAddress;
+    QTest::newRow("three parts") << QStringLiteral("192.168.1") << QStringLiteral("3306") << badAddress;
+    QTest::newRow("five parts") << QStringLiteral("10.0.0.1.5") << QStringLiteral("3306") << badAddress;
+    QTest::newRow("empty part") << QStringLiteral("192..1.1") << QStringLiteral("3306") << badAddress;
+    QTest::newRow("part above 255") << QStringLiteral("192.168.1.256") << QStringLiteral("3306")
+                                    << badAddress;
+    QTest::newRow("leading zero") << QStringLiteral("192.168.01.1") << QStringLiteral("3306") << badAddress;
+    QTest::newRow("pasted name with a space")
+        << QStringLiteral("ward server") << QStringLiteral("3306") << badAddress;
+    QTest::newRow("pasted name with an underscore")
+        << QStringLiteral("ward_db") << QStringLiteral("3306") << badAddress;
+    QTest::newRow("pasted name ending in a hyphen")
+        << QStringLiteral("db-.ward") << QStringLiteral("3306") << badAddress;
+    QTest::newRow("no port") << QStringLiteral("10.0.0.1") << QString() << noPort;
+    QTest::newRow("port of ten digits")
+        << QStringLiteral("10.0.0.1") << QStringLiteral("3482399999") << badPort;
+    QTest::newRow("port 65536") << QStringLiteral("10.0.0.1") << QStringLiteral("65536") << badPort;
+    QTest::newRow("port 0") << QStringLiteral("10.0.0.1") << QStringLiteral("0") << badPort;
+    QTest::newRow("port with a dot") << QStringLiteral("10.0.0.1") << QStringLiteral("33.06") << badPort;
+    QTest::newRow("pasted port with letters")
+        << QStringLiteral("10.0.0.1") << QStringLiteral("33o6") << badPort;
+}
+
+// The message names what is wrong, nothing is written and the boxes keep the text for correcting.
+void TestSetup::saveRefusesAnUnusableServer() {
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    QFETCH(QString, message);
+    const QByteArray stored = "[servers]\r\nip=10.0.0.9\r\nport=3310\r\n";
+    writeFile(iniPath(), stored);
+    open();
+    enter(edit1(), address);
+    enter(edit2(), port);
+    QCOMPARE(edit1()->text(), address);
+    QCOMPARE(edit2()->text(), port);
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+    QCOMPARE(prompter_.calls, QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                                  message, QStringLiteral("小错误"), Prompter::Icon::Error)});
+    QCOMPARE(readFile(iniPath()), stored);
+    QCOMPARE(edit1()->text(), address);
+    QCOMPARE(edit2()->text(), port);
+    QVERIFY(form_->isVisible());
+}
+
+void TestSetup::saveWritesAUsableServer_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("address and port") << QStringLiteral("192.168.10.20") << QStringLiteral("3310")
+                                      << QByteArray("ip=192.168.10.20\r\nport=3310");
+    QTest::newRow("highest values") << QStringLiteral("255.255.255.255") << QStringLiteral("65535")
+                                    << QByteArray("ip=255.255.255.255\r\nport=65535");
+    QTest::newRow("lowest values") << QStringLiteral("0.0.0.0") << QStringLiteral("1")
+                                   << QByteArray("ip=0.0.0.0\r\nport=1");
+    QTest::newRow("pasted host name") << QStringLiteral("db-1.ward3.local") << QStringLiteral("3306")
+                                      << QByteArray("ip=db-1.ward3.local\r\nport=3306");
+    QTest::newRow("pasted with spaces around")
+        << QStringLiteral(" 10.0.0.2 ") << QStringLiteral(" 3307") << QByteArray("ip=10.0.0.2\r\nport=3307");
+}
+
+void TestSetup::saveWritesAUsableServer() {
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    QFETCH(QByteArray, written);
+    open();
+    enter(edit1(), address);
+    enter(edit2(), port);
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+    QVERIFY(prompter_.calls.isEmpty());
+    QCOMPARE(readFile(iniPath()), "[servers]\r\n" + written + "\r\n");
+}
+
+// "默  认" saves as "保  存" does, and refuses the same way.
+void TestSetup::defaultButtonRefusesAnUnusablePort() {
+    open();
+    enter(edit2(), QStringLiteral("99999"));
+    QTest::mouseClick(defaultButton(), Qt::LeftButton);
+    QCOMPARE(edit1()->text(), local_);
+    QCOMPARE(prompter_.calls.size(), 1);
+    QCOMPARE(prompter_.calls[0].text, QStringLiteral("服务器端口应为1到65535之间的数字\r\r不能保存!"));
+    QCOMPARE(readFile(iniPath()), QByteArray("<missing>"));
+}
+
+// Select all, copy, cut, paste and undo work in both boxes; letters stay out.
+void TestSetup::editingKeysWorkInBothBoxes() {
+    writeFile(iniPath(), "[servers]\r\nip=10.0.0.9\r\nport=3310\r\n");
+    open();
+    QLineEdit *port = edit2();
+    port->setFocus();
+    port->end(false);
+    QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(port->selectedText(), QStringLiteral("3310"));
+    QTest::keyClicks(port, QStringLiteral("4x0y0"));
+    QCOMPARE(port->text(), QStringLiteral("400"));
+    QTest::keyClick(port, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(port->text(), QStringLiteral("3310"));
+
+    QLineEdit *address = edit1();
+    address->setFocus();
+    QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(address, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(address->text(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("10.0.0.9"));
+    QTest::keyClick(address, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(address, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(address->text(), QStringLiteral("10.0.0.910.0.0.9"));
+    QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(address, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("10.0.0.910.0.0.9"));
 }
 
 // use.ini in a "folder" that is a regular file cannot be written (not even by root): the general error

@@ -1,6 +1,8 @@
 // The main window against the real server and real widgets: the show step's loads and texts, the
-// failure rule, the clock, closing to the tray or minimising, restoring, the exit question and About.
+// failure rule, the clock, closing to the tray or asking to exit, restoring, the exit question, About,
+// and the tray menu before the login has finished.
 #include "booking/gui/booking_grid.h"
+#include "booking/gui/booking_tab.h"
 #include "common/clock.h"
 #include "common/ward_context.h"
 #include "db/data.h"
@@ -13,6 +15,7 @@
 #include "support/test_doubles.h"
 #include "support/ward_fixtures.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -23,6 +26,25 @@
 
 using Icon = Prompter::Icon;
 using Call = ScriptedPrompter::Call;
+
+// A login during which the user tries every item of the main window's tray menu, then logs in.
+class TrayDuringLogin : public LoginRunner {
+public:
+    explicit TrayDuringLogin(LoginRunner &login) : login_(login) {}
+    bool runLogin(WardContext &ward) override {
+        for (QAction *action : window->trayMenu()->actions())
+            action->trigger();
+        windowShownDuringLogin = window->isVisible();
+        titleDuringLogin = window->windowTitle();
+        return login_.runLogin(ward);
+    }
+    TmainForm *window = nullptr;
+    bool windowShownDuringLogin = false;
+    QString titleDuringLogin;
+
+private:
+    LoginRunner &login_;
+};
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -57,6 +79,7 @@ private slots:
     void init() {
         db.freshWard(bookingWardSql());
         prompter.clear();
+        clock.setNow(QDateTime(QDate(2026, 12, 31), QTime(7, 5, 9)));
     }
     void cleanup() {
         window.reset();
@@ -152,7 +175,7 @@ private slots:
 
     void clockTicksEveryMinuteFromTheShowStep() {
         TmainForm &w = openWindow();
-        QCOMPARE(w.clockTimer()->interval(), 60000);
+        QCOMPARE(w.clockTimer()->interval(), 51000); // shown at 07:05:09: the first tick at 07:06:00
         QVERIFY(w.clockTimer()->isActive());
         clock.setNow(QDateTime(QDate(2026, 12, 31), QTime(7, 6, 9)));
         w.Timer1Timer();
@@ -160,16 +183,114 @@ private slots:
         clock.setNow(QDateTime(QDate(2026, 12, 31), QTime(7, 5, 9)));
     }
 
+    void clockTicksOnTheFullMinute_data() {
+        QTest::addColumn<QTime>("tick");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole seconds")
+            << QTime(7, 6, 9) << 51000 << QStringLiteral("2026年12月31日 07时06分");
+        QTest::newRow("part of a second")
+            << QTime(7, 6, 9, 250) << 50750 << QStringLiteral("2026年12月31日 07时06分");
+        QTest::newRow("on the minute")
+            << QTime(7, 7, 0) << 60000 << QStringLiteral("2026年12月31日 07时07分");
+        QTest::newRow("just before the minute")
+            << QTime(7, 7, 59, 999) << 1 << QStringLiteral("2026年12月31日 07时07分");
+        QTest::newRow("before midnight")
+            << QTime(23, 59, 30, 500) << 29500 << QStringLiteral("2026年12月31日 23时59分");
+    }
+    void clockTicksOnTheFullMinute() {
+        QFETCH(QTime, tick);
+        QFETCH(int, interval);
+        QFETCH(QString, text);
+        TmainForm &w = openWindow();
+        clock.setNow(QDateTime(QDate(2026, 12, 31), tick));
+        w.Timer1Timer();
+        QCOMPARE(w.clockPanel()->text(), text);
+        QCOMPARE(w.clockTimer()->interval(), interval);
+        QVERIFY(w.clockTimer()->isActive());
+    }
+
+    // The timer itself: a tick set just before a full minute comes at that minute, and the next one
+    // is a whole minute later.
+    void clockTimerFiresAtTheFullMinute() {
+        TmainForm &w = openWindow();
+        clock.setNow(QDateTime(QDate(2026, 12, 31), QTime(7, 5, 59, 900)));
+        w.Timer1Timer();
+        QCOMPARE(w.clockTimer()->interval(), 100);
+        clock.setNow(QDateTime(QDate(2026, 12, 31), QTime(7, 6, 0)));
+        QTRY_COMPARE(w.clockPanel()->text(), QStringLiteral("2026年12月31日 07时06分"));
+        QCOMPARE(w.clockTimer()->interval(), 60000);
+        QVERIFY(w.clockTimer()->isActive());
+    }
+
+    void bookingTabOffersTheDiagnosesOnTheFirstShow() {
+        TmainForm &w = openWindow();
+        QCOMPARE(w.tabs()->currentWidget(), w.bookingTab());
+        for (const char *name : {"byzd1Box", "byzd2Box"}) {
+            auto *box = w.bookingTab()->findChild<QComboBox *>(QString::fromLatin1(name));
+            QVERIFY(box);
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i)
+                items << box->itemText(i);
+            QCOMPARE(items, (QStringList{QStringLiteral("冠心病"), QStringLiteral("高血压")}));
+        }
+    }
+
+    void trayMenuWaitsForTheLogin() {
+        data = std::make_unique<Tdata1>(folder.path());
+        data->DSServerModuleCreate();
+        login = std::make_unique<LoginAs>(*data, prompter, QStringLiteral("KQ"));
+        TrayDuringLogin trayUser(*login);
+        window = std::make_unique<TmainForm>(*data, prompter, trayUser);
+        trayUser.window = window.get();
+        QSignalSpy ending(window.get(), &TmainForm::programEnding);
+        bool aboutOpened = false;
+        QTimer closeAbout; // an About box opened by the tray would wait for this
+        connect(&closeAbout, &QTimer::timeout, this, [&aboutOpened] {
+            if (QWidget *about = QApplication::activeModalWidget()) {
+                aboutOpened = true;
+                about->close();
+            }
+        });
+        closeAbout.start(50);
+        window->FormCreate();
+        // 关于, 还原 and 退出 did nothing: no box, no show step, no question.
+        QVERIFY(!trayUser.windowShownDuringLogin);
+        QCOMPARE(trayUser.titleDuringLogin, QStringLiteral("Vexbel系统"));
+        QVERIFY(!aboutOpened);
+        QVERIFY(prompter.calls.isEmpty());
+        QCOMPARE(ending.size(), 0);
+        QVERIFY(!data->tovan.isOpen());
+        QVERIFY(!window->isVisible());
+        // The login went on, and the window opens as usual.
+        QVERIFY(window->startup().startupOk());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->windowTitle(), QStringLiteral("孔琴的Vexbel系统"));
+        QCOMPARE(data->tovan.recordCount(), 4);
+        QVERIFY(prompter.calls.isEmpty());
+        // Once shown, the tray menu works.
+        prompter.answer(false);
+        window->trayMenu()->actions()[3]->trigger();
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.calls[0].text, QStringLiteral("决定退出Vexbel系统吗？"));
+    }
+
     void closingKeepsTheProgramRunning() {
         TmainForm &w = openWindow();
         const int rows = data->tovan.recordCount();
-        w.close(); // title bar close: no question, the window goes to the tray or the task bar
-        QVERIFY(prompter.calls.isEmpty());
-        QVERIFY(!w.ShowHint());
-        if (w.hasTray())
+        if (!w.hasTray())
+            prompter.answer(false); // without a tray the close box asks; No keeps the program running
+        // Title bar close: with a tray no question, the window goes to the tray.
+        w.close();
+        if (w.hasTray()) {
+            QVERIFY(prompter.calls.isEmpty());
+            QVERIFY(!w.ShowHint());
             QVERIFY(!w.isVisible());
-        else
-            QTRY_VERIFY(w.isMinimized() || !w.isVisible());
+        } else {
+            QCOMPARE(prompter.calls.size(), 1);
+            QVERIFY(w.isVisible());
+        }
         w.restoreClicked();
         QTRY_VERIFY(w.isVisible());
         QVERIFY(!w.isMinimized());
@@ -198,15 +319,44 @@ private slots:
         QCOMPARE(data->tovan.currentIndex(), 2);
         QCOMPARE(data->tovan.recordCount(), 4);
         // Closing by the title bar afterwards still goes to the tray, not to the question.
-        w.close();
-        QCOMPARE(prompter.calls.size(), 1);
-        w.restoreClicked();
+        if (w.hasTray()) {
+            w.close();
+            QCOMPARE(prompter.calls.size(), 1);
+            w.restoreClicked();
+        }
         QSignalSpy ending(&w, &TmainForm::programEnding);
         prompter.answer(true);
         w.exitClicked();
         QVERIFY(!w.isVisible());
         QCOMPARE(ending.size(), 1);
         QCOMPARE(prompter.calls.size(), 2);
+    }
+
+    // Where the desktop has no tray, the close box is the way out: it asks what the tray's 退出 asks.
+    void closeBoxWithoutATrayAsksTheExitQuestion() {
+        TmainForm &w = openWindow();
+        if (w.hasTray())
+            QSKIP("this desktop has a tray: the close box hides the window (closingKeepsTheProgramRunning)");
+        data->tovan.moveTo(1);
+        QSignalSpy ending(&w, &TmainForm::programEnding);
+        const Call question = ScriptedPrompter::asked(QStringLiteral("决定退出Vexbel系统吗？"),
+                                                      QStringLiteral("提  示"), Icon::Question);
+        prompter.answer(false);
+        w.close();
+        QCOMPARE(prompter.calls, QList<Call>{question});
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.isMinimized());
+        QVERIFY(w.ShowHint());
+        QCOMPARE(ending.size(), 0);
+        QCOMPARE(data->tovan.currentIndex(), 1);
+        QVERIFY(w.clockTimer()->isActive());
+
+        prompter.answer(true);
+        w.close();
+        QCOMPARE(prompter.calls, (QList<Call>{question, question}));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(ending.size(), 1);
+        QVERIFY(!w.clockTimer()->isActive());
     }
 
     void trayMenuAndAboutBox() {

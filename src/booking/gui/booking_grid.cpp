@@ -2,6 +2,7 @@
 #include "booking/gui/booking_grid.h"
 
 #include "booking/booking_grid_model.h"
+#include "booking/booking_list.h"
 #include "common/clock.h"
 #include "common/error_guard.h"
 #include "db/dataset.h"
@@ -114,7 +115,12 @@ BookingGrid::BookingGrid(Dataset &bookings, Prompter &prompter, QWidget *parent)
             [this](const QModelIndex &current) {
                 if (following_ || !current.isValid() || current.row() == bookings_.currentIndex())
                     return;
-                if (!guarded(prompter_, [&] { bookings_.moveTo(current.row()); }))
+                // Leaving a booking stores its change; when that fails the grid stays on it.
+                bool moved = false;
+                guarded(prompter_, [&] {
+                    moved = storingBooking(bookings_, prompter_, [&] { bookings_.moveTo(current.row()); });
+                });
+                if (!moved)
                     selectCurrentRow();
             });
     connect(&bookings_, &Dataset::afterScroll, this, &BookingGrid::selectCurrentRow);

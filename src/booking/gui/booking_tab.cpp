@@ -103,6 +103,9 @@ BookingTab::BookingTab(BookingList &bookings, Prompter &prompter, const WardCont
     KeyFilter *phoneKeys = KeyFilter::phoneKeys(this);
     for (QLineEdit *edit : {bydh1Edit, bydh2Edit, bylEdit, yyrydhEdit})
         edit->installEventFilter(phoneKeys);
+    // The age is a number: whatever reaches its box (pasted text too) keeps only its digits, at most
+    // three, so the field never gets text it cannot store.
+    bylEdit->setValidator(new DigitsValidator(3, bylEdit));
 
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(10);

@@ -83,7 +83,7 @@ TForm1::TForm1(QString iniFolder, Prompter *prompter, QWidget *parent)
     grid->setRowStretch(0, 1);
     grid->setRowStretch(4, 1);
 
-    // Both boxes take what Edit1KeyPress and Edit2KeyPress took: digits, "." and the clipboard keys.
+    // Both boxes take what Edit1KeyPress and Edit2KeyPress took: digits, "." and the editing keys.
     KeyFilter *filter = KeyFilter::addressKeys(this);
     Edit1->installEventFilter(filter);
     Edit2->installEventFilter(filter);
@@ -140,7 +140,7 @@ void TForm1::FormShow() {
 }
 
 void TForm1::Button5Click() {
-    guarded(*prompter_, [this] { settings_.save(Edit1->text(), Edit2->text()); });
+    guarded(*prompter_, [this] { settings_.save(Edit1->text(), Edit2->text(), *prompter_); });
 }
 
 void TForm1::Button1Click() {

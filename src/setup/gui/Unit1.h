@@ -23,7 +23,8 @@ public:
 
     // Fills the label and both boxes: the stored address and port, or the local address and "3306".
     void FormShow();
-    // "保  存": writes both boxes to use.ini.
+    // "保  存": writes both boxes to use.ini, unless the address or the port is unusable (a message says
+    // which; nothing is written).
     void Button5Click();
     // "关  闭": closes the window without saving.
     void Button1Click();

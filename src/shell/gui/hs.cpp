@@ -147,9 +147,12 @@ void TmainForm::buildFrame() {
     clockPanel_->installEventFilter(this);
     hospitalPanel_->installEventFilter(this);
 
+    // The clock ticks on the minute: each tick sets the time to the next full minute. A precise timer
+    // never fires early, which would show the minute before.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(60000);
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TmainForm::Timer1Timer);
 }
 
@@ -164,7 +167,7 @@ void TmainForm::buildTray() {
     trayMenu_->addAction(QStringLiteral("统计"))->setEnabled(false);
     connect(trayMenu_->addAction(QStringLiteral("退出")), &QAction::triggered, this, &TmainForm::exitClicked);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return; // without a tray, closing minimises instead, so the window can always be reached again
+        return; // without a tray, the close box asks the exit question instead
     tray_ = new QSystemTrayIcon(programIcon(), this);
     tray_->setToolTip(QStringLiteral("Vexbel"));
     tray_->setContextMenu(trayMenu_);
@@ -200,11 +203,23 @@ void TmainForm::FormShow() {
         return;
     }
     shell_.FormShow(*this);
-    Timer1->start();
+    // The booking tab was shown before the show step read the department's diagnoses.
+    bookingTab_->TabSheet1Show();
+    startClockTimer(Clock::current().now());
 }
 
 void TmainForm::Timer1Timer() {
-    setClockText(MainShell::clockText(Clock::current().now()));
+    const QDateTime now = Clock::current().now();
+    setClockText(MainShell::clockText(now));
+    startClockTimer(now);
+}
+
+int TmainForm::msecsToNextMinute(const QDateTime &now) {
+    return 60000 - (now.time().second() * 1000 + now.time().msec());
+}
+
+void TmainForm::startClockTimer(const QDateTime &now) {
+    Timer1->start(msecsToNextMinute(now));
 }
 
 void TmainForm::setCaption(const QString &caption) {
@@ -232,11 +247,15 @@ void TmainForm::setNewMessageSignal(bool on) {
 }
 
 void TmainForm::aboutClicked() {
+    if (!shownOnce_)
+        return; // the tray menu waits for the login and the show step
     TAboutBox about(isVisible() ? this : nullptr);
     about.exec();
 }
 
 void TmainForm::restoreClicked() {
+    if (!shownOnce_)
+        return;
     showNormal();
     raise();
     activateWindow();
@@ -245,6 +264,8 @@ void TmainForm::restoreClicked() {
 }
 
 void TmainForm::exitClicked() {
+    if (!shownOnce_)
+        return;
     exitRequested_ = true;
     if (!close())
         exitRequested_ = false;
@@ -306,16 +327,14 @@ void TmainForm::FormClose() {
 }
 
 void TmainForm::closeEvent(QCloseEvent *event) {
-    if (!exitRequested_) {
+    if (!exitRequested_ && tray_) {
         // The title bar's close button, Alt+F4 or the system menu: the program goes on in the tray.
         event->ignore();
         setShowHint(false);
-        if (tray_)
-            hide();
-        else
-            showMinimized();
+        hide();
         return;
     }
+    // 退出, or the close box where there is no tray to go on in: the exit question decides.
     if (!FormCloseQuery()) {
         event->ignore();
         return;

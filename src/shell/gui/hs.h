@@ -47,12 +47,14 @@ public:
     bool ShowHint() const { return showHint_; }
     bool hasTray() const { return tray_ != nullptr; }
 
-    // Tray menu and clicks.
+    // Tray menu and clicks; until the window was first shown (the login and the show step) they do nothing.
     void aboutClicked();   // 关于, double-click on the status bar
     void restoreClicked(); // 还原, double-click on the tray icon
     void exitClicked();    // 退出: the exit question decides
-    // The clock timer's tick.
+    // The clock timer's tick: the time, then the timer set to the next full minute.
     void Timer1Timer();
+    // Milliseconds from now to the next full minute (60000 on the minute itself).
+    static int msecsToNextMinute(const QDateTime &now);
     // BitBtn4Click: "刷  新" on both tabs and "刷新" in the grid's menu.
     void BitBtn4Click();
 
@@ -99,6 +101,7 @@ private:
     void buildTray();
     bool FormCloseQuery();
     void FormClose();
+    void startClockTimer(const QDateTime &now);
 
     Tdata1 &data_;
     Prompter &prompter_;
