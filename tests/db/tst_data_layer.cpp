@@ -6,6 +6,7 @@
 #include "db/dataset.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
+#include "support/ward_fixtures.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -13,14 +14,8 @@
 
 namespace {
 
-const QString fixture = QStringLiteral(R"sql(
-USE xytx;
-INSERT INTO yhm (id, xm, xmpy, mm, ksm, ksmpy, ksm_1, ksmpy_1, gzrynb) VALUES
-  (1, '孔琴', 'KQ', '1234', '心内科', 'XNK', '心内科', 'XNK', 'y');
-INSERT INTO dw (id, dw_1) VALUES (1, '测试医院');
+const QString fixture = dataModuleRowsSql() + QStringLiteral(R"sql(
 USE jb;
-INSERT INTO sj (id, bb_cwdj) VALUES (1, 2200);
-INSERT INTO hlbz (id, txdk) VALUES (1, '');
 INSERT INTO zdm (ksmpy, xml) VALUES ('XNK', '冠心病'), ('XNK', '高血压');
 INSERT INTO rydj (id, yydj, byxm, byxb, byl, yybynb, sfhmd, ksmpy, djsj, yysj, sm) VALUES
   (1, '3', '张三', '男', 40, '地方', 0, 'XNK', '2026-12-01 08:00:00', '2026-12-02 08:00:00', NULL),

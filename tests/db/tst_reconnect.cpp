@@ -10,6 +10,7 @@
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
+#include "support/ward_fixtures.h"
 
 #include <QDir>
 #include <QProcess>
@@ -19,14 +20,8 @@
 
 namespace {
 
-const QString fixture = QStringLiteral(R"sql(
-USE xytx;
-INSERT INTO yhm (id, xm, xmpy, mm, ksm, ksmpy, ksm_1, ksmpy_1, gzrynb) VALUES
-  (1, '孔琴', 'KQ', '1234', '心内科', 'XNK', '心内科', 'XNK', 'y');
-INSERT INTO dw (id, dw_1) VALUES (1, '测试医院');
+const QString fixture = dataModuleRowsSql() + QStringLiteral(R"sql(
 USE jb;
-INSERT INTO sj (id, bb_cwdj) VALUES (1, 2200);
-INSERT INTO hlbz (id, txdk) VALUES (1, '');
 INSERT INTO rydj (id, yydj, byxm, byxb, yybynb, sfhmd, ksmpy, djsj, yysj) VALUES
   (1, '3', '张三', '男', '地方', 0, 'XNK', '2026-12-01 08:00:00', '2026-12-02 08:00:00'),
   (2, '1', '李四', '女', '部队', 0, 'XNK', '2026-12-03 09:30:00', '2026-12-04 09:30:00'),

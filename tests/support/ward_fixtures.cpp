@@ -1,6 +1,18 @@
 // Fixture wards.
 #include "support/ward_fixtures.h"
 
+QString dataModuleRowsSql() {
+    return QStringLiteral(R"sql(
+USE xytx;
+INSERT INTO yhm (id, xm, xmpy, mm, ksm, ksmpy, ksm_1, ksmpy_1, gzrynb) VALUES
+  (1, '孔琴', 'KQ', '1234', '心内科', 'XNK', '心内科', 'XNK', 'y');
+INSERT INTO dw (id, dw_1) VALUES (1, '测试医院');
+USE jb;
+INSERT INTO sj (id, bb_cwdj) VALUES (1, 2200);
+INSERT INTO hlbz (id, txdk) VALUES (1, '');
+)sql");
+}
+
 QString loginWardSql(int release) {
     return QStringLiteral(R"sql(
 USE xytx;

@@ -3,6 +3,10 @@
 
 #include <QString>
 
+// The rows the data module reads when it is made: one user of XNK (KQ / 1234), the hospital
+// "测试医院", release 2200 and the ward settings row.
+QString dataModuleRowsSql();
+
 // Users (codes KQ, ZHY, li, kq, DUP twice, WANG), hospital "测试医院", release rowRelease in sj.
 QString loginWardSql(int release = 2200);
 
