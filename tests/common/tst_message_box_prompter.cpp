@@ -21,6 +21,7 @@ struct Seen {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QWidget *parent = nullptr;
+    int width = 0;
 };
 
 QMessageBox *openBox() {
@@ -50,6 +51,7 @@ void closeNextBox(Seen &seen, QMessageBox::StandardButton press) {
         seen.defaultButton =
             box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
         seen.parent = box->parentWidget();
+        seen.width = box->width();
         if (press == QMessageBox::Escape)
             QTest::keyClick(box, Qt::Key_Escape);
         else
@@ -69,6 +71,7 @@ private slots:
     void tellWithDetailPutsItBelowTheText();
     void ask_data();
     void ask();
+    void shortMessagesLeaveRoomForTheCaption();
 };
 
 void TestMessageBoxPrompter::tell_data() {
@@ -145,6 +148,22 @@ void TestMessageBoxPrompter::ask() {
     QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(seen.defaultButton, QMessageBox::Yes);
     QCOMPARE(seen.parent, nullptr);
+}
+
+// "备用床位，\r\r不能移动！" gave a box so narrow that the window manager cut its caption.
+void TestMessageBoxPrompter::shortMessagesLeaveRoomForTheCaption() {
+    MessageBoxPrompter prompter;
+    Seen told;
+    closeNextBox(told, QMessageBox::Ok);
+    prompter.tell(QStringLiteral("备用床位，\r\r不能移动！"), QStringLiteral("小错误"),
+                  Prompter::Icon::Error);
+    QVERIFY(told.found);
+    QVERIFY2(told.width >= minimumBoxWidth, qPrintable(QString::number(told.width)));
+    Seen asked;
+    closeNextBox(asked, QMessageBox::No);
+    prompter.ask(QStringLiteral("确定？"), QStringLiteral("我的决定"), Prompter::Icon::Question);
+    QVERIFY(asked.found);
+    QVERIFY2(asked.width >= minimumBoxWidth, qPrintable(QString::number(asked.width)));
 }
 
 QTEST_MAIN(TestMessageBoxPrompter)

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+// No box is narrower than this, so its caption and title-bar buttons fit.
+inline constexpr int minimumBoxWidth = 300;
+
 class MessageBoxPrompter : public Prompter {
 public:
     // Boxes are centred on parent when it is given (and still alive), else on the screen.
