@@ -46,15 +46,9 @@ bool ReturningSearch::search(By by, const QString &text) {
             {ward_.deptCode, containsPattern(typed)});
         break;
     case By::Name:
-        grzl.setQuery(
-            QStringLiteral("SELECT * FROM grzl WHERE zwid2 = ? AND byxm LIKE ? ESCAPE '!' ORDER BY byxm"),
-            {ward_.deptCode, containsPattern(typed)});
-        // Compared byte by byte, the second byte of one character and the first of the next can look
-        // like the typed text; only names that contain it character by character stay.
-        grzl.setFilter([typed](const Dataset::RowView &row) {
-            return row.text(QStringLiteral("byxm")).contains(typed);
-        });
-        break;
+        openNameMatches(grzl, ward_.deptCode, typed);
+        data_.attachPhotoPreview();
+        return true;
     case By::IdNumber:
         grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE zwid2 = ? AND id = ? ORDER BY byxm"),
                       {ward_.deptCode, typed});
@@ -70,13 +64,34 @@ bool ReturningSearch::search(By by, const QString &text) {
     return true;
 }
 
-void ReturningSearch::Button2Click() {
-    data_.detachPhotoPreview();
-    Dataset &grzl = data_.grzl;
+void ReturningSearch::openNameMatches(Dataset &grzl, const QString &deptCode, const QString &name) {
     grzl.close();
     grzl.clearFilter();
-    grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE zwid2 = ? ORDER BY byxm"), {ward_.deptCode});
+    grzl.setQuery(
+        QStringLiteral("SELECT * FROM grzl WHERE zwid2 = ? AND byxm LIKE ? ESCAPE '!' ORDER BY byxm"),
+        {deptCode, containsPattern(name)});
+    // Compared byte by byte, the second byte of one character and the first of the next can look like
+    // the name; only names that contain it character by character stay.
+    grzl.setFilter(
+        [name](const Dataset::RowView &row) { return row.text(QStringLiteral("byxm")).contains(name); });
+    try {
+        grzl.open();
+    } catch (...) {
+        grzl.clearFilter();
+        throw;
+    }
+}
+
+void ReturningSearch::openDepartmentRecords(Dataset &grzl, const QString &deptCode) {
+    grzl.close();
+    grzl.clearFilter();
+    grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE zwid2 = ? ORDER BY byxm"), {deptCode});
     grzl.open();
+}
+
+void ReturningSearch::Button2Click() {
+    data_.detachPhotoPreview();
+    openDepartmentRecords(data_.grzl, ward_.deptCode);
 }
 
 bool ReturningSearch::pick() {

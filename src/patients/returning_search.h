@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class Dataset;
 class Tdata1;
 struct WardContext;
 
@@ -16,6 +17,14 @@ struct ReturningPick {
     QString pickedPatientId;                   // byid of the picked record
     RecordEntryResult record;                  // admission mode: the record dialog run on the pick
     bool picked() const { return pickResult == QStringLiteral("c"); }
+};
+
+// Opens the search modally over the records grzl holds now, for the workflow entryMode, with a caption,
+// and returns the pick once it has closed. The program shows TjwForm; tests play the user's part.
+class ReturningSearchRunner {
+public:
+    virtual ~ReturningSearchRunner() = default;
+    virtual ReturningPick runReturningSearch(const QString &entryMode, const QString &caption) = 0;
 };
 
 class ReturningSearch {
@@ -47,6 +56,10 @@ public:
     // The LIKE pattern for "contains" over GBK text: the bytes with the pattern characters escaped with
     // "!" (no GBK trail byte is below 0x40, so "!" never stands inside a character), between two "%".
     static QByteArray containsPattern(const QString &text);
+    // Reads into grzl deptCode's records whose name holds name character by character, by name.
+    static void openNameMatches(Dataset &grzl, const QString &deptCode, const QString &name);
+    // Reads into grzl every record of deptCode, by name.
+    static void openDepartmentRecords(Dataset &grzl, const QString &deptCode);
 
 private:
     Tdata1 &data_;

@@ -1,6 +1,7 @@
 // The main window against the real server and real widgets: the show step's loads and texts, the
 // failure rule, the clock, closing to the tray or asking to exit, restoring, the exit question, About,
 // and the tray menu before the login has finished.
+#include "beds/gui/bed_tab.h"
 #include "booking/gui/booking_grid.h"
 #include "booking/gui/booking_tab.h"
 #include "common/clock.h"
@@ -18,8 +19,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -121,6 +124,33 @@ private slots:
         QCOMPARE(w.bookingGrid()->contextMenu()->actions().size(), 2);
         QCOMPARE(w.bookingGrid()->contextMenu()->actions()[0]->text(), QStringLiteral("占床"));
         QCOMPARE(w.bookingGrid()->contextMenu()->actions()[1]->text(), QStringLiteral("刷新"));
+    }
+
+    void admissionsAreWiredToTheBookingGridAndTheBedButtons() {
+        TmainForm &w = openWindow();
+        const Call noBed = ScriptedPrompter::told(QStringLiteral("没有选择床位，\r\r不能操作！"),
+                                                  QStringLiteral("小错误"), Icon::Error);
+        // A double-click on a booking while the booking tab is in front brings the bed view, which has
+        // no bed selected.
+        QTableView *grid = w.bookingGrid()->table();
+        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(w.tabs()->currentWidget(), w.bedTab());
+        QCOMPARE(prompter.calls, (QList<Call>{noBed}));
+        // "占床" does the same.
+        QVERIFY(w.bookingGrid()->admitAction()->isEnabled());
+        w.bookingGrid()->admitAction()->trigger();
+        QCOMPARE(prompter.calls.size(), 2);
+        QCOMPARE(prompter.calls[1], noBed);
+        // "新 入 院" and "既往入院" refuse the missing bed too.
+        for (QPushButton *button :
+             {w.bedTab()->newAdmissionButton(), w.bedTab()->returningAdmissionButton()}) {
+            QVERIFY(button->isEnabled());
+            prompter.clear();
+            button->click();
+            QCOMPARE(prompter.calls, (QList<Call>{noBed}));
+        }
     }
 
     void stripShowsDesignCaptionsUntilTheFirstCount() {
@@ -389,7 +419,8 @@ private slots:
         TmainForm &w = openWindow();
         db.run(QStringLiteral("INSERT INTO jb.rydj (yydj, byxm, sfhmd, ksmpy, djsj) VALUES ('1', '新来的', "
                               "0, 'XNK', '2026-12-30 08:00:00')"));
-        db.run(QStringLiteral("UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方' WHERE ksmpy = 'XNK'"));
+        db.run(QStringLiteral(
+            "UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方' WHERE ksmpy = 'XNK'"));
         QCOMPARE(data->tovan.recordCount(), 4);
         w.BitBtn4Click();
         QCOMPARE(data->tovan.recordCount(), 5);

@@ -23,3 +23,20 @@ RecordEntryResult PlayedRecordDialog::runRecordDialog(const RecordEntryRequest &
     entry.FormClose();
     return entry.result();
 }
+
+ReturningPick PlayedReturningSearch::runReturningSearch(const QString &entryMode, const QString &title) {
+    ++opened;
+    caption = title;
+    listed.clear();
+    Dataset &grzl = data_.grzl;
+    for (int row = 0; grzl.isOpen() && row < grzl.recordCount(); ++row)
+        listed.append(grzl.valueAt(row, QStringLiteral("byxm")).toString());
+    ReturningSearch search(data_, prompter_, ward_, recordDialog_, entryMode);
+    search.FormCreate();
+    if (user)
+        user(search);
+    else
+        search.btn3Click();
+    search.FormClose();
+    return search.result();
+}

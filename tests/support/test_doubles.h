@@ -4,9 +4,11 @@
 
 #include "beds/bed_board.h"
 #include "patients/record_entry.h"
+#include "patients/returning_search.h"
 #include "shell/startup.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Tdata1;
@@ -40,6 +42,26 @@ private:
     Tdata1 &data_;
     Prompter &prompter_;
     const WardContext &ward_;
+};
+
+// Plays the returning-patient search: opens it on the search logic over the records grzl holds, lets
+// the test act as the user (pick, give up, search), closes it.
+class PlayedReturningSearch : public ReturningSearchRunner {
+public:
+    PlayedReturningSearch(Tdata1 &data, Prompter &prompter, const WardContext &ward,
+                          RecordDialogRunner &recordDialog)
+        : data_(data), prompter_(prompter), ward_(ward), recordDialog_(recordDialog) {}
+    ReturningPick runReturningSearch(const QString &entryMode, const QString &title) override;
+    std::function<void(ReturningSearch &)> user; // nothing: the user gives up at once
+    int opened = 0;
+    QString caption;
+    QStringList listed; // the names the search listed when it opened
+
+private:
+    Tdata1 &data_;
+    Prompter &prompter_;
+    const WardContext &ward_;
+    RecordDialogRunner &recordDialog_;
 };
 
 // The bed view's window as the bed operations see it: the strip's captions and the selected bed.

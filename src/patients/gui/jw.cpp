@@ -235,3 +235,10 @@ void TjwForm::done(int result) {
     }
     QDialog::done(result);
 }
+
+ReturningPick DialogSearchRunner::runReturningSearch(const QString &entryMode, const QString &caption) {
+    TjwForm dialog(data_, prompter_, ward_, recordDialog_, entryMode, parent_);
+    dialog.setWindowTitle(caption);
+    dialog.exec();
+    return dialog.result();
+}

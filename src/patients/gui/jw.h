@@ -54,3 +54,19 @@ private:
     QTableView *DBGridEh1;
     DatasetModel *model_;
 };
+
+// Opens TjwForm modally over the shared datasets.
+class DialogSearchRunner : public ReturningSearchRunner {
+public:
+    DialogSearchRunner(Tdata1 &data, Prompter &prompter, const WardContext &ward,
+                       RecordDialogRunner &recordDialog, QWidget *parent = nullptr)
+        : data_(data), prompter_(prompter), ward_(ward), recordDialog_(recordDialog), parent_(parent) {}
+    ReturningPick runReturningSearch(const QString &entryMode, const QString &caption) override;
+
+private:
+    Tdata1 &data_;
+    Prompter &prompter_;
+    const WardContext &ward_;
+    RecordDialogRunner &recordDialog_;
+    QWidget *parent_;
+};

@@ -32,7 +32,9 @@ TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWid
       bookingList_(data1, prompter, ward_), shell_(data1, bookingList_, prompter, ward_),
       bedBoard_(data1, prompter, ward_, bedItems_, *this),
       recordDialog_(data1, prompter, ward_, showimg, this),
-      patientInfo_(data1, prompter, recordDialog_, bedBoard_) {
+      patientInfo_(data1, prompter, recordDialog_, bedBoard_),
+      searchDialog_(data1, prompter, ward_, recordDialog_, this),
+      admission_(data1, prompter, ward_, bedBoard_, bookingList_, recordDialog_, searchDialog_, *this) {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Vexbel系统"));
     setWindowIcon(programIcon());
@@ -81,8 +83,10 @@ void TmainForm::buildFrame() {
 
     bookingGrid_ = new BookingGrid(data_.tovan, prompter_, this);
     connect(bookingGrid_, &BookingGrid::refreshRequested, this, &TmainForm::BitBtn4Click);
-    // The admission from the booking list comes with the admission workflow.
-    bookingGrid_->admitAction()->setEnabled(false);
+    // A double-click on a booking and "占床" admit the booked patient into the selected bed.
+    const auto admitBooked = [this] { guarded(prompter_, [this] { admission_.DBGridEh2DblClick(); }); };
+    connect(bookingGrid_->table(), &QAbstractItemView::doubleClicked, this, admitBooked);
+    connect(bookingGrid_->admitAction(), &QAction::triggered, this, admitBooked);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -110,6 +114,10 @@ void TmainForm::buildFrame() {
     });
     connect(bedTab_->refreshButton(), &QPushButton::clicked, this, &TmainForm::BitBtn4Click);
     connect(bedTab_->recordButton(), &QPushButton::clicked, this, &TmainForm::BitBtn13Click);
+    connect(bedTab_->newAdmissionButton(), &QPushButton::clicked, this,
+            [this] { guarded(prompter_, [this] { admission_.btn3Click(); }); });
+    connect(bedTab_->returningAdmissionButton(), &QPushButton::clicked, this,
+            [this] { guarded(prompter_, [this] { admission_.Button2Click(); }); });
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -301,6 +309,14 @@ std::optional<QString> TmainForm::selectedBedName() const {
     if (row < 0 || row >= bedItems_.rowCount())
         return std::nullopt;
     return bedItems_.item(row).bedName();
+}
+
+bool TmainForm::bedTabShowing() const {
+    return PageControl1->currentWidget() == bedTab_;
+}
+
+void TmainForm::showBedTab() {
+    PageControl1->setCurrentWidget(bedTab_);
 }
 
 void TmainForm::selectBedRow(int row) {

@@ -2,11 +2,13 @@
 // tray icon and menu, closing to the tray and the exit question.
 #pragma once
 
+#include "admission/admission.h"
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
 #include "booking/booking_list.h"
 #include "common/ward_context.h"
 #include "patients/gui/bylr.h"
+#include "patients/gui/jw.h"
 #include "shell/main_shell.h"
 #include "shell/patient_info.h"
 #include "shell/startup.h"
@@ -25,7 +27,7 @@ class QTabWidget;
 class QTimer;
 class Tdata1;
 
-class TmainForm : public QMainWindow, public ShellView, public BedBoardView {
+class TmainForm : public QMainWindow, public ShellView, public BedBoardView, public AdmissionView {
     Q_OBJECT
 
 public:
@@ -80,7 +82,11 @@ public:
     int selectedBedRow() const override;
     void selectBedRow(int row) override;
     // The name of the bed selected in the bed view; nothing when none is.
-    std::optional<QString> selectedBedName() const;
+    std::optional<QString> selectedBedName() const override;
+    // AdmissionView.
+    bool bedTabShowing() const override;
+    void showBedTab() override;
+    AdmissionWorkflows &admission() { return admission_; }
     // The bed tab became visible.
     void TabSheet2Show();
     // "个人信息" on the bed tab.
@@ -113,6 +119,8 @@ private:
     BedBoard bedBoard_;
     DialogRecordRunner recordDialog_;
     PatientInfo patientInfo_;
+    DialogSearchRunner searchDialog_;
+    AdmissionWorkflows admission_;
     bool shownOnce_ = false;
     bool exitQuestionOn_ = true;
     bool exitRequested_ = false;
