@@ -35,9 +35,9 @@ BedTab::BedTab(QWidget *parent) : QWidget(parent) {
         columns->addWidget(b, 0, column);
         columns->setColumnStretch(column++, 1);
     }
-    // The admission and discharge workflows come with their own windows; until then their buttons are
-    // visibly unavailable rather than silent.
-    for (QPushButton *b : {Button2, BitBtn3, BitBtn6, BitBtn7})
+    // The admission workflows come with their own windows; until then their buttons are visibly
+    // unavailable rather than silent.
+    for (QPushButton *b : {Button2, BitBtn3})
         b->setEnabled(false);
 
     auto *layout = new QVBoxLayout(this);

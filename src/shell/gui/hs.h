@@ -2,6 +2,8 @@
 // tray icon and menu, closing to the tray and the exit question.
 #pragma once
 
+#include "admission/cancel_admission.h"
+#include "admission/discharge.h"
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
 #include "booking/booking_list.h"
@@ -81,10 +83,16 @@ public:
     void selectBedRow(int row) override;
     // The name of the bed selected in the bed view; nothing when none is.
     std::optional<QString> selectedBedName() const;
+    std::optional<BedItem> selectedBedItem() const;
     // The bed tab became visible.
     void TabSheet2Show();
     // "个人信息" on the bed tab.
     void BitBtn13Click();
+    // "出院" and "取消入院" on the bed tab, for the selected bed.
+    void BitBtn7Click();
+    void BitBtn6Click();
+    Discharge &discharge() { return discharge_; }
+    CancelAdmission &cancelAdmission() { return cancelAdmission_; }
 
 signals:
     // The main window closed for good: the program ends.
@@ -113,6 +121,8 @@ private:
     BedBoard bedBoard_;
     DialogRecordRunner recordDialog_;
     PatientInfo patientInfo_;
+    Discharge discharge_;
+    CancelAdmission cancelAdmission_;
     bool shownOnce_ = false;
     bool exitQuestionOn_ = true;
     bool exitRequested_ = false;
