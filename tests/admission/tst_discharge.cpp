@@ -13,6 +13,7 @@
 #include "support/test_doubles.h"
 #include "support/ward_fixtures.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -577,6 +578,33 @@ private slots:
         QCOMPARE(other.items.item(other.rowOf(QStringLiteral("1床"))).patientName(), QString());
     }
 
+    void twoWorkstationsDischargeTheSameBedAtOnce() {
+        // Both have asked and been answered Yes; their units start together on their own connections.
+        for (int round = 0; round < 3; ++round) {
+            init();
+            ScriptedPrompter otherPrompter;
+            Workstation other(folder.path(), otherPrompter);
+            prompter.answer(true);
+            otherPrompter.answer(true);
+            Dataset &mine = ws->openInEditor(QStringLiteral("1床"));
+            Dataset &theirs = other.openInEditor(QStringLiteral("1床"));
+            BedWorkflowOutcome otherOutcome = BedWorkflowOutcome::Failed;
+            std::thread otherWorkstation(
+                [&] { otherOutcome = other.discharge->dischargeCurrentBed(theirs); });
+            const BedWorkflowOutcome myOutcome = ws->discharge->dischargeCurrentBed(mine);
+            otherWorkstation.join();
+            QCOMPARE(stays(), 1);
+            QCOMPARE(QSet<BedWorkflowOutcome>({myOutcome, otherOutcome}),
+                     QSet<BedWorkflowOutcome>({BedWorkflowOutcome::Done, BedWorkflowOutcome::Conflict}));
+            const ScriptedPrompter &loser =
+                myOutcome == BedWorkflowOutcome::Conflict ? prompter : otherPrompter;
+            QCOMPARE(loser.calls.last(),
+                     ScriptedPrompter::told(Discharge::bedChangedMessage(), smallError, Icon::Error));
+            QVERIFY(db.scalar(QStringLiteral("SELECT byxm FROM jb.cwbh WHERE id = 1")).isNull());
+            cleanup();
+        }
+    }
+
     void dischargeWaitingForAnotherWorkstationsDischarge_data() {
         QTest::addColumn<Way>("way");
         for (Way w : {DischargeInView, DischargeInEditor})
@@ -637,7 +665,6 @@ private slots:
         QVERIFY(onServer(QStringLiteral("byxm"), 1).isNull());
     }
 };
-
 
 QTEST_MAIN(TestDischarge)
 #include "tst_discharge.moc"
