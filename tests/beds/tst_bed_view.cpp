@@ -1,5 +1,5 @@
 // The bed tab in the real main window: the strip's counts after the show step, the bed view filled when
-// the tab is shown, its look, and which mouse presses may start a drag.
+// the tab is shown, its look, its discharge and cancel buttons, and which mouse presses may start a drag.
 #include "beds/gui/bed_list_view.h"
 #include "beds/gui/bed_tab.h"
 #include "booking/gui/booking_grid.h"
@@ -104,6 +104,40 @@ private slots:
         window->bedTab()->refreshButton()->click();
         QVERIFY(beds()->selectionModel()->selectedIndexes().isEmpty());
         QCOMPARE(window->freeBedLabel(0)->text(), QStringLiteral("空地方男床2张"));
+    }
+
+    void dischargeAndCancelButtonsActOnTheSelectedBed() {
+        // 3床 admitted today, so it may still be cancelled.
+        db.run(QStringLiteral("UPDATE jb.cwbh SET rysj = CURDATE() WHERE id = 3"));
+        window->tabs()->setCurrentWidget(window->bedTab());
+        const auto selectBed = [this](const QString &bed) {
+            beds()->selectionModel()->setCurrentIndex(
+                beds()->model()->index(window->bedItems().rowOfBed(bed), 0),
+                QItemSelectionModel::ClearAndSelect);
+        };
+        selectBed(QStringLiteral("1床"));
+        prompter.answer(true);
+        QTest::mouseClick(window->bedTab()->dischargeButton(), Qt::LeftButton);
+        QCOMPARE(prompter.calls.size(), 1);
+        QVERIFY(prompter.calls[0].text.startsWith(QStringLiteral("决定办理  1床张三\r")));
+        QVERIFY(db.scalar(QStringLiteral("SELECT byxm FROM jb.cwbh WHERE id = 1")).isNull());
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.crygl WHERE bych = ?"), {QStringLiteral("1床")})
+                .toLongLong(),
+            1);
+        QCOMPARE(window->bedItems().item(window->bedItems().rowOfBed(QStringLiteral("1床"))).patientName(),
+                 QString());
+        QCOMPARE(window->freeBedLabel(0)->text(), QStringLiteral("空地方男床2张"));
+
+        prompter.clear();
+        selectBed(QStringLiteral("3床"));
+        prompter.answer(true);
+        QTest::mouseClick(window->bedTab()->cancelAdmissionButton(), Qt::LeftButton);
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.calls[0].text, QStringLiteral("决定取消  3床王芳\r 入院吗？"));
+        QVERIFY(db.scalar(QStringLiteral("SELECT byxm FROM jb.cwbh WHERE id = 3")).isNull());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.crygl")).toLongLong(), 1);
+        QCOMPARE(window->freeBedLabel(3)->text(), QStringLiteral("空军人女床1张"));
     }
 
     void onlyAnArmedLeftPressStartsADrag() {

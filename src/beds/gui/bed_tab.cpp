@@ -35,11 +35,6 @@ BedTab::BedTab(QWidget *parent) : QWidget(parent) {
         columns->addWidget(b, 0, column);
         columns->setColumnStretch(column++, 1);
     }
-    // The cancel and discharge workflows come with their own windows; until then their buttons are
-    // visibly unavailable rather than silent.
-    for (QPushButton *b : {BitBtn6, BitBtn7})
-        b->setEnabled(false);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -34,7 +34,8 @@ TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWid
       recordDialog_(data1, prompter, ward_, showimg, this),
       patientInfo_(data1, prompter, recordDialog_, bedBoard_),
       searchDialog_(data1, prompter, ward_, recordDialog_, this),
-      admission_(data1, prompter, ward_, bedBoard_, bookingList_, recordDialog_, searchDialog_, *this) {
+      admission_(data1, prompter, ward_, bedBoard_, bookingList_, recordDialog_, searchDialog_, *this),
+      discharge_(data1, prompter, ward_, bedBoard_), cancelAdmission_(data1, prompter, bedBoard_) {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Vexbel系统"));
     setWindowIcon(programIcon());
@@ -118,6 +119,8 @@ void TmainForm::buildFrame() {
             [this] { guarded(prompter_, [this] { admission_.btn3Click(); }); });
     connect(bedTab_->returningAdmissionButton(), &QPushButton::clicked, this,
             [this] { guarded(prompter_, [this] { admission_.Button2Click(); }); });
+    connect(bedTab_->dischargeButton(), &QPushButton::clicked, this, &TmainForm::BitBtn7Click);
+    connect(bedTab_->cancelAdmissionButton(), &QPushButton::clicked, this, &TmainForm::BitBtn6Click);
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -292,6 +295,21 @@ void TmainForm::TabSheet2Show() {
 
 void TmainForm::BitBtn13Click() {
     guarded(prompter_, [this] { patientInfo_.BitBtn13Click(selectedBedName()); });
+}
+
+std::optional<BedItem> TmainForm::selectedBedItem() const {
+    const int row = selectedBedRow();
+    if (row < 0 || row >= bedItems_.rowCount())
+        return std::nullopt;
+    return bedItems_.item(row);
+}
+
+void TmainForm::BitBtn7Click() {
+    guarded(prompter_, [this] { discharge_.BitBtn7Click(selectedBedItem()); });
+}
+
+void TmainForm::BitBtn6Click() {
+    guarded(prompter_, [this] { cancelAdmission_.BitBtn6Click(selectedBedItem()); });
 }
 
 void TmainForm::setFreeBedCaptions(const FreeBedCaptions &captions) {

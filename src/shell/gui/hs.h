@@ -3,6 +3,8 @@
 #pragma once
 
 #include "admission/admission.h"
+#include "admission/cancel_admission.h"
+#include "admission/discharge.h"
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
 #include "booking/booking_list.h"
@@ -81,7 +83,8 @@ public:
     // BedBoardView.
     int selectedBedRow() const override;
     void selectBedRow(int row) override;
-    // The name of the bed selected in the bed view; nothing when none is.
+    // The bed selected in the bed view, and its name; nothing when none is.
+    std::optional<BedItem> selectedBedItem() const;
     std::optional<QString> selectedBedName() const override;
     // AdmissionView.
     bool bedTabShowing() const override;
@@ -91,6 +94,11 @@ public:
     void TabSheet2Show();
     // "个人信息" on the bed tab.
     void BitBtn13Click();
+    // "出院" and "取消入院" on the bed tab, for the selected bed.
+    void BitBtn7Click();
+    void BitBtn6Click();
+    Discharge &discharge() { return discharge_; }
+    CancelAdmission &cancelAdmission() { return cancelAdmission_; }
 
 signals:
     // The main window closed for good: the program ends.
@@ -121,6 +129,8 @@ private:
     PatientInfo patientInfo_;
     DialogSearchRunner searchDialog_;
     AdmissionWorkflows admission_;
+    Discharge discharge_;
+    CancelAdmission cancelAdmission_;
     bool shownOnce_ = false;
     bool exitQuestionOn_ = true;
     bool exitRequested_ = false;
