@@ -323,10 +323,8 @@ int TmainForm::selectedBedRow() const {
 }
 
 std::optional<QString> TmainForm::selectedBedName() const {
-    const int row = selectedBedRow();
-    if (row < 0 || row >= bedItems_.rowCount())
-        return std::nullopt;
-    return bedItems_.item(row).bedName();
+    const std::optional<BedItem> bed = selectedBedItem();
+    return bed ? std::optional<QString>(bed->bedName()) : std::nullopt;
 }
 
 bool TmainForm::bedTabShowing() const {
