@@ -2,6 +2,8 @@
 // tray icon and menu, closing to the tray and the exit question.
 #pragma once
 
+#include "admission/bed_editor.h"
+#include "admission/gui/tx.h"
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
 #include "booking/booking_list.h"
@@ -42,6 +44,8 @@ public:
     const WardContext &ward() const { return ward_; }
     BookingList &bookingList() { return bookingList_; }
     BedBoard &bedBoard() { return bedBoard_; }
+    // The bed editor opened by a double-click on a bed, with its discharge and cancel hooks.
+    BedEditing &bedEditing() { return bedEditing_; }
     BedViewModel &bedItems() { return bedItems_; }
     bool exitQuestionOn() const { return exitQuestionOn_; }
     bool ShowHint() const { return showHint_; }
@@ -113,6 +117,8 @@ private:
     BedBoard bedBoard_;
     DialogRecordRunner recordDialog_;
     PatientInfo patientInfo_;
+    DialogBedEditorRunner bedEditorDialog_;
+    BedEditing bedEditing_;
     bool shownOnce_ = false;
     bool exitQuestionOn_ = true;
     bool exitRequested_ = false;
