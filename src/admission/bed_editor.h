@@ -19,6 +19,8 @@ struct WardContext;
 
 class BedEditor;
 // The editor's discharge or cancel of the admission; true when it stored the bed and the editor closes.
+// It leaves the bed dataset on the edited bed for the closing sequence; a workflow that had to read the
+// beds again (another workstation changed the bed) says so with markBedChangedElsewhere.
 using BedEditorAction = std::function<bool(BedEditor &editor)>;
 
 class BedEditor {
@@ -64,6 +66,7 @@ public:
     bool storeBed();
     // A store met another workstation's change; the closing sequence then stores nothing.
     bool bedChangedElsewhere() const { return bedChangedElsewhere_; }
+    void markBedChangedElsewhere() { bedChangedElsewhere_ = true; }
     static QString bedChangedMessage();
 
     // The booked arrival date is at most one day past (a missing date is not).

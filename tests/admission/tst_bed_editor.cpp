@@ -369,6 +369,28 @@ INSERT INTO jb.cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img) VALUES (11, 'XNK',
         QCOMPARE(called, (QStringList{QStringLiteral("cancel 1床"), QStringLiteral("discharge 1床")}));
     }
 
+    void hookThatReadTheBedsAgainLeavesThemAlone() {
+        // A discharge that met another workstation's change has read the beds again: the closing
+        // sequence must not store this editor's record onto whichever bed is current now.
+        QString before;
+        editing->discharge = [&](BedEditor &editor) {
+            // Meanwhile 1床, the first bed read, was planned for discharge without its icon.
+            db.run(QStringLiteral("UPDATE jb.cwbh SET jhcysj = '1' WHERE id = 1"));
+            before = rowOnServer(QStringLiteral("1床"));
+            board->rereadBedsAndRecount();
+            editor.markBedChangedElsewhere();
+            return true;
+        };
+        runner.play = [](BedEditor &editor) {
+            editor.setValue(QStringLiteral("jgys"), QStringLiteral("王医生"));
+            QVERIFY(editor.BitBtn2Click());
+        };
+        doubleClick(QStringLiteral("2床"));
+        QVERIFY(isNullValue(onServer(QStringLiteral("yysj"), QStringLiteral("2床"))));
+        QVERIFY(isNullValue(onServer(QStringLiteral("jgys"), QStringLiteral("2床"))));
+        QCOMPARE(rowOnServer(QStringLiteral("1床")), before);
+    }
+
     void storeRefusedByServerKeepsBedAsItWas() {
         db.run(QStringLiteral("CREATE TRIGGER jb.refuse_bed_write BEFORE UPDATE ON jb.cwbh FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'bed write refused'"));
