@@ -514,18 +514,17 @@ INSERT INTO jb.cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img) VALUES (11, 'XNK',
         const auto listed = [&](const QString &field) {
             QStringList texts;
             auto *choice = qobject_cast<QComboBox *>(form.box(field));
-            for (int i = 0; i < BedEditor::bedCategoryChoices().size() + 12 && i < choice->count(); ++i)
+            for (int i = 0; i < choice->count(); ++i)
                 texts << choice->itemText(i);
             return texts;
         };
-        QCOMPARE(listed(QStringLiteral("bcnb")).mid(0, 5),
-                 texts({"地方男床", "地方女床", "部队男床", "部队女床", ""}));
+        QCOMPARE(listed(QStringLiteral("bcnb")), texts({"地方男床", "地方女床", "部队男床", "部队女床", ""}));
         QCOMPARE(listed(QStringLiteral("myidid")).size(), 10);
         QCOMPARE(listed(QStringLiteral("myidid")).first(), QStringLiteral("单人间"));
         QCOMPARE(listed(QStringLiteral("myidid")).last(), QStringLiteral("十人间"));
         QCOMPARE(listed(QStringLiteral("jhcysj")), texts({"今日出院", "明日出院", ""}));
         QCOMPARE(listed(QStringLiteral("ksnb")), texts({"地方", "部队"}));
-        QCOMPARE(listed(QStringLiteral("yybyxb")).mid(0, 2), texts({"男", "女"}));
+        QCOMPARE(listed(QStringLiteral("yybyxb")), texts({"男", "女"}));
         for (const char *field : {"ryzd", "yybyzd"})
             QCOMPARE(listed(QString::fromLatin1(field)), texts({"冠心病", "高血压", "心律失常"}));
         for (const char *field : {"szys", "jgys", "yyry"})
