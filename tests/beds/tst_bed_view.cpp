@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TestBedView : public QObject {
     Q_OBJECT
@@ -150,7 +151,20 @@ private slots:
         QVERIFY(beds()->dragEnabled());
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, centreOf(0));
         // After a double-click no drag starts ...
+        // (the double-click opens the bed editor on that bed, left again at once)
+        QString editorCaption;
+        QTimer::singleShot(0, [&editorCaption] {
+            if (QWidget *editor = QApplication::activeModalWidget()) {
+                editorCaption = editor->windowTitle();
+                editor->close();
+            }
+        });
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, centreOf(1));
+        QCOMPARE(editorCaption, window->bedItems().item(1).bedName() + QStringLiteral("信息修改  "));
+        // The window system gives the main window back its activation once the editor has closed; the
+        // offscreen platform leaves that to us.
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
         QVERIFY(!window->bedBoard().bedDragArmed);
         QTest::mousePress(viewport, Qt::LeftButton, {}, centreOf(1));
         QVERIFY(!beds()->dragEnabled());

@@ -35,7 +35,10 @@ TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWid
       patientInfo_(data1, prompter, recordDialog_, bedBoard_),
       searchDialog_(data1, prompter, ward_, recordDialog_, this),
       admission_(data1, prompter, ward_, bedBoard_, bookingList_, recordDialog_, searchDialog_, *this),
-      discharge_(data1, prompter, ward_, bedBoard_), cancelAdmission_(data1, prompter, bedBoard_) {
+      discharge_(data1, prompter, ward_, bedBoard_), cancelAdmission_(data1, prompter, bedBoard_),
+      bedEditorDialog_(prompter, this),
+      bedEditing_(data1, prompter, ward_, bedBoard_, bedItems_, *this, bedEditorDialog_) {
+    bedEditing_.connectWorkflows(discharge_, cancelAdmission_);
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Vexbel系统"));
     setWindowIcon(programIcon());
@@ -108,8 +111,9 @@ void TmainForm::buildFrame() {
     beds->setModel(&bedItems_);
     beds->setDragArmedQuery([this] { return bedBoard_.bedDragArmed; });
     beds->setMouseActivateHandler([this] { bedBoard_.ListView1MouseActivate(); });
-    // The bed editor opens here on a double-click; until it comes, a double-click only disarms drags.
-    connect(beds, &BedListView::bedDoubleClicked, this, [this] { bedBoard_.bedDragArmed = false; });
+    // A double-click opens the bed editor on the selected bed (and disarms drags).
+    connect(beds, &BedListView::bedDoubleClicked, this,
+            [this] { guarded(prompter_, [this] { bedEditing_.ListView1DblClick(); }); });
     bedItems_.setMoveHandler([this](int source, int target) {
         guarded(prompter_, [&] { bedBoard_.ListView1DragDrop(source, target); });
     });

@@ -5,6 +5,8 @@
 #include "admission/admission.h"
 #include "admission/cancel_admission.h"
 #include "admission/discharge.h"
+#include "admission/bed_editor.h"
+#include "admission/gui/tx.h"
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
 #include "booking/booking_list.h"
@@ -46,6 +48,8 @@ public:
     const WardContext &ward() const { return ward_; }
     BookingList &bookingList() { return bookingList_; }
     BedBoard &bedBoard() { return bedBoard_; }
+    // The bed editor opened by a double-click on a bed, with its discharge and cancel hooks.
+    BedEditing &bedEditing() { return bedEditing_; }
     BedViewModel &bedItems() { return bedItems_; }
     bool exitQuestionOn() const { return exitQuestionOn_; }
     bool ShowHint() const { return showHint_; }
@@ -131,6 +135,8 @@ private:
     AdmissionWorkflows admission_;
     Discharge discharge_;
     CancelAdmission cancelAdmission_;
+    DialogBedEditorRunner bedEditorDialog_;
+    BedEditing bedEditing_;
     bool shownOnce_ = false;
     bool exitQuestionOn_ = true;
     bool exitRequested_ = false;
