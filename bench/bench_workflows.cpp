@@ -130,9 +130,26 @@ private:
     }
 };
 
+// What went wrong in a workflow that should have stored expected (empty: NULL) in the bed's field
+// without a message; empty when nothing did.
+QString workflowFault(const DemoWard &ward, const QString &bed, const QString &field,
+                      const QString &expected) {
+    for (const ScriptedPrompter::Call &call : ward.prompter.calls)
+        if (call.kind == ScriptedPrompter::Call::Kind::Tell)
+            return QStringLiteral("the workflow showed: ") + describe(call);
+    if (ward.prompter.unansweredAsks || !ward.prompter.answers.isEmpty())
+        return QStringLiteral("the workflow did not ask the one question scripted");
+    const QVariant stored = TestDatabase::instance().scalar(
+        QStringLiteral("SELECT %1 FROM jb.cwbh WHERE ksmpy = 'XNK' AND mc = ?").arg(field), {bed});
+    if (stored.toString() != expected)
+        return QStringLiteral("%1 of %2 is '%3' after the workflow, not '%4'")
+            .arg(field, bed, stored.toString(), expected);
+    return {};
+}
+
 // One workflow per iteration on the demo ward put back beforehand, both outside the timed region:
-// prepare selects and scripts the user, act is the workflow, and afterwards the bed's field must hold
-// expected (empty: NULL) or the benchmark stops with an error.
+// prepare selects and scripts the user, act is the workflow; the benchmark stops with an error when a
+// run went otherwise (see workflowFault). Statements include each statement's preparation on first use.
 void measureWorkflow(benchmark::State &state, const std::function<void(DemoWard &)> &prepare,
                      const std::function<void(DemoWard &)> &act, const QString &bed, const QString &field,
                      const QString &expected) {
@@ -153,16 +170,12 @@ void measureWorkflow(benchmark::State &state, const std::function<void(DemoWard 
         statements += ward.statementsSent() - sentBefore;
         // Less the question that read the count.
         questions += BenchWard::serverQuestions() - questionsBefore - 1;
-        const QVariant stored = TestDatabase::instance().scalar(
-            QStringLiteral("SELECT %1 FROM jb.cwbh WHERE ksmpy = 'XNK' AND mc = ?").arg(field), {bed});
-        if (stored.toString() != expected || ward.prompter.unansweredAsks ||
-            !ward.prompter.answers.isEmpty()) {
-            state.SkipWithError(qPrintable(QStringLiteral("%1 of %2 is '%3' after the workflow, not '%4'")
-                                               .arg(field, bed, stored.toString(), expected)));
-            state.ResumeTiming();
+        const QString fault = workflowFault(ward, bed, field, expected);
+        state.ResumeTiming();
+        if (!fault.isEmpty()) {
+            state.SkipWithError(fault.toUtf8().constData());
             break;
         }
-        state.ResumeTiming();
     }
     state.counters["statements"] = benchmark::Counter(double(statements), benchmark::Counter::kAvgIterations);
     state.counters["server_questions"] =
