@@ -182,6 +182,25 @@ void AdmissionWorkflows::admitAndRecount(bool recordKept, Variant variant) {
     board_.recountFreeBeds();
 }
 
+void writeStayAndPatient(Dataset &bed, const Dataset &record) {
+    const QDate admitted = bed.value(QStringLiteral("rysj")).toDate();
+    const QDate dayBefore = admitted.addDays(-1);
+    const qint64 days = dayBefore.isValid() ? dayBefore.daysTo(Clock::current().today()) : 0;
+    bed.setValue(QStringLiteral("jlsj"), Clock::current().now());
+    bed.setValue(QStringLiteral("ryrq"), admitted.isValid() ? QVariant(admitted) : QVariant());
+    bed.setValue(QStringLiteral("dyrq"), dayBefore.isValid() ? QVariant(dayBefore) : QVariant());
+    bed.setValue(QStringLiteral("cyrq"), QVariant());
+    bed.setValue(QStringLiteral("dyts"), days);
+    bed.setValue(QStringLiteral("ybdy"), QString::number(days) + QStringLiteral("天"));
+    bed.setValue(QStringLiteral("byxm"), record.value(QStringLiteral("byxm")));
+    bed.setValue(QStringLiteral("byln"), record.text(QStringLiteral("bynl")));
+    bed.setValue(QStringLiteral("zyid"), record.value(QStringLiteral("id")));
+    bed.setValue(QStringLiteral("byxb"), record.value(QStringLiteral("byxb")));
+    bed.setValue(QStringLiteral("ryzd"), record.value(QStringLiteral("ryzd")));
+    bed.setValue(QStringLiteral("cyzd"), record.value(QStringLiteral("cyzd")));
+    bed.setValue(QStringLiteral("ksnb"), record.value(QStringLiteral("xrnb")));
+}
+
 void AdmissionWorkflows::admitToBed(Variant variant) {
     Dataset &bed = data_.Ctemp;
     Dataset &record = data_.grzl;
@@ -197,23 +216,8 @@ void AdmissionWorkflows::admitToBed(Variant variant) {
         if (stored.rows.size() != 1 || !isNullValue(stored.rows[0][0]))
             throw RowConflictError(bedTakenMessage());
 
-        const QDate admitted = bed.value(QStringLiteral("rysj")).toDate();
-        const QDate dayBefore = admitted.addDays(-1);
-        const qint64 days = dayBefore.isValid() ? dayBefore.daysTo(Clock::current().today()) : 0;
         bed.setValue(QStringLiteral("myid"), record.value(QStringLiteral("byid")));
-        bed.setValue(QStringLiteral("jlsj"), Clock::current().now());
-        bed.setValue(QStringLiteral("ryrq"), admitted.isValid() ? QVariant(admitted) : QVariant());
-        bed.setValue(QStringLiteral("dyrq"), dayBefore.isValid() ? QVariant(dayBefore) : QVariant());
-        bed.setValue(QStringLiteral("cyrq"), QVariant());
-        bed.setValue(QStringLiteral("dyts"), days);
-        bed.setValue(QStringLiteral("ybdy"), QString::number(days) + QStringLiteral("天"));
-        bed.setValue(QStringLiteral("byxm"), record.value(QStringLiteral("byxm")));
-        bed.setValue(QStringLiteral("byln"), record.value(QStringLiteral("bynl")));
-        bed.setValue(QStringLiteral("zyid"), record.value(QStringLiteral("id")));
-        bed.setValue(QStringLiteral("byxb"), record.value(QStringLiteral("byxb")));
-        bed.setValue(QStringLiteral("ryzd"), record.value(QStringLiteral("ryzd")));
-        bed.setValue(QStringLiteral("cyzd"), record.value(QStringLiteral("cyzd")));
-        bed.setValue(QStringLiteral("ksnb"), record.value(QStringLiteral("xrnb")));
+        writeStayAndPatient(bed, record);
         bed.setValue(QStringLiteral("byzwid"), record.value(QStringLiteral("byzwid")));
         bed.setValue(QStringLiteral("id_1"), record.value(QStringLiteral("id")));
         bed.setValue(QStringLiteral("zyh"), record.value(QStringLiteral("zyh")));

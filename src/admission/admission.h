@@ -11,9 +11,16 @@
 
 class BedBoard;
 class BookingList;
+class Dataset;
 class ReturningSearchRunner;
 class Tdata1;
 struct WardContext;
+
+// What a bed takes from the patient's record when the patient comes into it or the record is edited
+// (个人信息): the stay counted from the bed's admission date rysj (ryrq, dyrq the day before, the days
+// since dyrq in dyts and ybdy, no discharge date, jlsj now) and the patient's name, age, inpatient ID,
+// sex, diagnoses and category. The bed is left in editing.
+void writeStayAndPatient(Dataset &bed, const Dataset &record);
 
 // What the admission workflows need of the main window.
 class AdmissionView {

@@ -1,9 +1,9 @@
 // The record of a bed's patient.
 #include "shell/patient_info.h"
 
+#include "admission/admission.h"
 #include "beds/bed_board.h"
 #include "beds/bed_rules.h"
-#include "common/clock.h"
 #include "db/data.h"
 #include "patients/record_entry.h"
 
@@ -53,23 +53,7 @@ void PatientInfo::BitBtn13Click(const std::optional<QString> &selectedBed) {
         return;
 
     // The bed takes the record's values.
-    const QDateTime now = Clock::current().now();
-    const QDate admitted = bed.value(QStringLiteral("rysj")).toDate();
-    const QDate dayBefore = admitted.addDays(-1);
-    const qint64 days = dayBefore.isValid() ? dayBefore.daysTo(Clock::current().today()) : 0;
-    bed.setValue(QStringLiteral("jlsj"), now);
-    bed.setValue(QStringLiteral("ryrq"), admitted.isValid() ? QVariant(admitted) : QVariant());
-    bed.setValue(QStringLiteral("dyrq"), dayBefore.isValid() ? QVariant(dayBefore) : QVariant());
-    bed.setValue(QStringLiteral("cyrq"), QVariant());
-    bed.setValue(QStringLiteral("dyts"), days);
-    bed.setValue(QStringLiteral("ybdy"), QString::number(days) + QStringLiteral("天"));
-    bed.setValue(QStringLiteral("byxm"), grzl.value(QStringLiteral("byxm")));
-    bed.setValue(QStringLiteral("byln"), grzl.text(QStringLiteral("bynl")));
-    bed.setValue(QStringLiteral("zyid"), grzl.value(QStringLiteral("id")));
-    bed.setValue(QStringLiteral("byxb"), grzl.value(QStringLiteral("byxb")));
-    bed.setValue(QStringLiteral("ryzd"), grzl.value(QStringLiteral("ryzd")));
-    bed.setValue(QStringLiteral("cyzd"), grzl.value(QStringLiteral("cyzd")));
-    bed.setValue(QStringLiteral("ksnb"), grzl.value(QStringLiteral("xrnb")));
+    writeStayAndPatient(bed, grzl);
     showimg(bed);
     bed.post();
     board_.refreshBedItem();
