@@ -12,6 +12,7 @@
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
+#include "support/ward_fixtures.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -27,14 +28,8 @@ namespace {
 // 张 across two characters), 王芳; GK has a 张三 too. Bookings: 张三 twice and 李四 (normal), 张三 as a
 // special person, and GK's 张三.
 QString admissionWardSql() {
-    return QStringLiteral(R"sql(
-USE xytx;
-INSERT INTO yhm (xm, xmpy, mm, ksm, ksmpy, ksm_1, ksmpy_1, gzrynb) VALUES
-  ('孔琴', 'KQ', '1234', '心内科', 'XNK', '心内科', 'XNK', 'y');
-INSERT INTO dw (dw_1) VALUES ('测试医院');
+    return dataModuleRowsSql() + QStringLiteral(R"sql(
 USE jb;
-INSERT INTO sj (bb_cwdj) VALUES (2200);
-INSERT INTO hlbz (txdk) VALUES ('');
 INSERT INTO grzl (byid, zwid2, gzrynb, xmpy, byxm, byxb, xrnb, bynl, id, zyh, ryzd, cyzd, byzwid, jbys, sfzy) VALUES
   ('20261201080000', 'XNK', 'xhs', 'ZS', '张三', '男', '地方', 30, '110101', 'Z001', '冠心病', '高血压', 'SB01',
    '刘医生', 1),

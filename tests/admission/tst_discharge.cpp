@@ -622,15 +622,7 @@ private slots:
         other->execute(QStringLiteral("UPDATE cwbh SET byxm = NULL, myid = NULL WHERE id = 1"));
         bool sawTheWait = false;
         std::thread otherWorkstation([&] {
-            for (int i = 0; i < 50 && !sawTheWait; ++i) {
-                sawTheWait = watcher
-                                 ->query(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
-                                                        "WHERE trx_state = 'LOCK WAIT'"))
-                                 .rows[0][0]
-                                 .toLongLong() > 0;
-                if (!sawTheWait)
-                    QThread::msleep(200);
-            }
+            sawTheWait = waitForALockWait(*watcher);
             other->commit();
         });
         QFETCH(Way, way);

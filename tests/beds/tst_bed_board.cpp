@@ -317,16 +317,7 @@ private slots:
         bool sawTheWait = false;
         bool otherGotTheRow = false;
         std::thread otherWorkstation([&] {
-            // The server refreshes its list of transactions only when nobody asked for 0.1 s.
-            for (int i = 0; i < 50 && !sawTheWait; ++i) {
-                sawTheWait = watcher
-                                 ->query(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
-                                                        "WHERE trx_state = 'LOCK WAIT'"))
-                                 .rows[0][0]
-                                 .toLongLong() > 0;
-                if (!sawTheWait)
-                    QThread::msleep(200);
-            }
+            sawTheWait = waitForALockWait(*watcher);
             try {
                 other->query(QStringLiteral("SELECT id FROM cwbh WHERE id = 2 FOR UPDATE"));
                 otherGotTheRow = true;

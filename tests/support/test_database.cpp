@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 
 QString readSourceFile(const QString &relativePath) {
     QFile file(QDir(QStringLiteral(TOVAN_SOURCE_DIR)).filePath(relativePath));
@@ -116,4 +117,15 @@ std::unique_ptr<Tdata1> connectedDataModule(const QString &dir) {
     if (!module->created())
         qFatal("the data module was not created: %s", qPrintable(module->creationError()));
     return module;
+}
+
+bool waitForALockWait(Connection &watcher) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const QueryResult waiting = watcher.query(QStringLiteral(
+            "SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_state = 'LOCK WAIT'"));
+        if (waiting.rows[0][0].toLongLong() > 0)
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
 }

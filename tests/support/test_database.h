@@ -48,6 +48,11 @@ private:
     std::unique_ptr<Connection> admin_;
 };
 
+// Waits, up to 10 s, until some transaction on the server waits for a row lock, as watcher (a connection
+// of its own) sees it; false when none did. Polls every 0.2 s: the server refreshes its list of
+// transactions only when nobody asked for 0.1 s.
+bool waitForALockWait(Connection &watcher);
+
 // A data module created over the program folder dir (see writeProgramFolder), connected to the test
 // server; a module that cannot be created ends the test program with the reason.
 std::unique_ptr<Tdata1> connectedDataModule(const QString &dir);

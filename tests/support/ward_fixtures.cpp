@@ -59,14 +59,8 @@ INSERT INTO cwbh (ksmpy, mc, mmyid, bcnb, myidid, img) VALUES
 }
 
 QString bedWardSql() {
-    return QStringLiteral(R"sql(
-USE xytx;
-INSERT INTO yhm (xm, xmpy, mm, ksm, ksmpy, ksm_1, ksmpy_1, gzrynb) VALUES
-  ('孔琴', 'KQ', '1234', '心内科', 'XNK', '心内科', 'XNK', 'y');
-INSERT INTO dw (dw_1) VALUES ('测试医院');
+    return dataModuleRowsSql() + QStringLiteral(R"sql(
 USE jb;
-INSERT INTO sj (bb_cwdj) VALUES (2200);
-INSERT INTO hlbz (txdk) VALUES ('');
 INSERT INTO cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img, byxm, byxb, byln, ksnb, zyh, myid, phxm, ryzd, jhcysj,
                   yybyxm, yybyxb, yybynb, yybyln, yysj, yybyzd, yyry, yybyid) VALUES
   (1, 'XNK', '1床', 1, '地方男床', '双人间', 5, '张三', '男', 40, '地方', 'Z001', '20261201080000', '李子', '冠心病', NULL,
@@ -93,14 +87,8 @@ INSERT INTO cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img, byxm, byxb, byln, ksn
 }
 
 QString recordWardSql() {
-    return QStringLiteral(R"sql(
-USE xytx;
-INSERT INTO yhm (xm, xmpy, mm, ksm, ksmpy, ksm_1, ksmpy_1, gzrynb) VALUES
-  ('孔琴', 'KQ', '1234', '心内科', 'XNK', '心内科', 'XNK', 'y');
-INSERT INTO dw (dw_1) VALUES ('测试医院');
+    return dataModuleRowsSql() + QStringLiteral(R"sql(
 USE jb;
-INSERT INTO sj (bb_cwdj) VALUES (2200);
-INSERT INTO hlbz (txdk) VALUES ('');
 INSERT INTO grzl (byid, zwid2, gzrynb, xmpy, byxm, byxb, xrnb, bynl, bycsny, id, zyh, ryzd, byjtzz, gzz_2) VALUES
   ('20261201080000', 'XNK', 'jb', 'ZS', '张三', '男', '地方', 30, '1980-06-15', '110101', 'Z001', '冠心病', '北京路1号',
    X'FFD8FFE000104A46494600010100000100010000FFD9'),
