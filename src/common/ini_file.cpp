@@ -210,3 +210,7 @@ void IniFile::save() const {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw WardError(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path_)));
 }
+
+QString yhIniPath(const QString &programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("yh.ini"));
+}

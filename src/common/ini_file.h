@@ -55,3 +55,6 @@ private:
     Encoding encoding_ = Encoding::Utf8;
     QList<Line> lines_;
 };
+
+// The per-workstation settings yh.ini (remembered login code, message board styling) beside the program.
+QString yhIniPath(const QString &programFolder);

@@ -6,7 +6,7 @@
 
 class Prompter {
 public:
-    enum class Icon { Information, Warning, Error, Question };
+    enum class Icon { None, Information, Warning, Error, Question };
 
     virtual ~Prompter() = default;
     // Shows a message with an OK button.

@@ -15,10 +15,6 @@ const QString section = QStringLiteral("当前用户");
 const QString codeKey = QStringLiteral("djyhm");
 } // namespace
 
-QString yhIniPath(const QString &programFolder) {
-    return QDir(programFolder).filePath(QStringLiteral("yh.ini"));
-}
-
 Login::Login(Dataset &yhm, Prompter &prompter, WardContext &ward, QString programFolder)
     : yhm_(yhm), prompter_(prompter), ward_(ward), programFolder_(std::move(programFolder)) {}
 

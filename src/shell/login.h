@@ -63,6 +63,3 @@ private:
     Focus focus_ = Focus::None;
     bool clearPassword_ = false;
 };
-
-// The yh.ini beside the program.
-QString yhIniPath(const QString &programFolder);

@@ -6,6 +6,7 @@
 #include "common/error_guard.h"
 #include "common/ward_context.h"
 #include "db/data.h"
+#include "messages/message_board.h"
 
 MainShell::MainShell(Tdata1 &data, BookingList &bookings, Prompter &prompter, WardContext &ward)
     : data_(data), bookings_(bookings), prompter_(prompter), ward_(ward) {}
@@ -22,7 +23,7 @@ QString MainShell::clockText(const QDateTime &moment) {
     return moment.toString(QStringLiteral("yyyy年MM月dd日 HH时mm分"));
 }
 
-bool MainShell::FormShow(ShellView &view) {
+bool MainShell::FormShow(ShellView &view, MessageBoard &board) {
     return guarded(prompter_, [&] {
         // The department's normal bookings: "普通人员" is the filter chosen at start.
         bookings_.applyFilter(BookingFilter::Normal);
@@ -50,12 +51,17 @@ bool MainShell::FormShow(ShellView &view) {
         ward_.diagnoses = autolisttext(czdm, QStringLiteral("xml"));
         ward_.staffNames = autolisttext(yhm, QStringLiteral("xm"));
 
+        // The message relay: the attempt runs in the background and reports its own failure.
+        board.connectRelay();
+
         // The department's beds, and the free ones counted.
         Dataset &beds = data_.Cd22;
         beds.close();
         beds.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE ksmpy = ?"), {ward_.deptCode});
         beds.open();
         view.setFreeBedCaptions(jscw(beds, ward_.deptCode));
+
+        board.restoreBoardStyle();
 
         view.setShowHint(true);
         view.setNewMessageSignal(false);

@@ -9,6 +9,7 @@
 #include <QString>
 
 class BookingList;
+class MessageBoard;
 class Tdata1;
 struct WardContext;
 
@@ -32,7 +33,7 @@ public:
 
     // Steps 2 to 10 of the show step. An error ends it at the failing step and is shown by the general
     // rule; the steps before it stay done. Returns false after an error.
-    bool FormShow(ShellView &view);
+    bool FormShow(ShellView &view, MessageBoard &board);
 
     QString caption() const;                           // user name + "的Vexbel系统"
     QString statusText() const;                        // hospital, four spaces, department, "专版2.03"

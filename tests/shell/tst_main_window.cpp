@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(w.clockTimer()->interval(), 51000); // shown at 07:05:09: the first tick at 07:06:00
         QVERIFY(w.clockTimer()->isActive());
         clock.setNow(QDateTime(QDate(2026, 12, 31), QTime(7, 6, 9)));
-        w.Timer1Timer();
+        w.clockTick();
         QCOMPARE(w.clockPanel()->text(), QStringLiteral("2026年12月31日 07时06分"));
         clock.setNow(QDateTime(QDate(2026, 12, 31), QTime(7, 5, 9)));
     }
@@ -234,7 +234,7 @@ private slots:
         QFETCH(QString, text);
         TmainForm &w = openWindow();
         clock.setNow(QDateTime(QDate(2026, 12, 31), tick));
-        w.Timer1Timer();
+        w.clockTick();
         QCOMPARE(w.clockPanel()->text(), text);
         QCOMPARE(w.clockTimer()->interval(), interval);
         QVERIFY(w.clockTimer()->isActive());
@@ -245,7 +245,7 @@ private slots:
     void clockTimerFiresAtTheFullMinute() {
         TmainForm &w = openWindow();
         clock.setNow(QDateTime(QDate(2026, 12, 31), QTime(7, 5, 59, 900)));
-        w.Timer1Timer();
+        w.clockTick();
         QCOMPARE(w.clockTimer()->interval(), 100);
         clock.setNow(QDateTime(QDate(2026, 12, 31), QTime(7, 6, 0)));
         QTRY_COMPARE(w.clockPanel()->text(), QStringLiteral("2026年12月31日 07时06分"));

@@ -7,6 +7,8 @@ namespace {
 
 QString iconName(Prompter::Icon icon) {
     switch (icon) {
+    case Prompter::Icon::None:
+        return QStringLiteral("None");
     case Prompter::Icon::Information:
         return QStringLiteral("Information");
     case Prompter::Icon::Warning:

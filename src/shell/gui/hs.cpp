@@ -12,6 +12,7 @@
 #include "common/gui/program_icon.h"
 #include "db/data.h"
 #include "messages/gui/board_tab.h"
+#include "messages/gui/new_message_icons.h"
 #include "shell/gui/About.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWidget *parent)
     : QMainWindow(parent), data_(data1), prompter_(prompter), startup_(data1, prompter, login, ward_),
@@ -45,6 +47,7 @@ TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWid
     setFont(uiFont(QStringLiteral("Tahoma"), 13));
     buildFrame();
     buildTray();
+    buildMessageBoard();
     resize(1000, 559 + statusBar()->sizeHint().height());
     qApp->installEventFilter(this);
 }
@@ -104,6 +107,8 @@ void TmainForm::buildFrame() {
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (PageControl1->widget(index) == bedTab_)
             TabSheet2Show();
+        else if (PageControl1->widget(index) == boardTab_)
+            guarded(prompter_, [this] { board_->TabSheet3Show(); });
     });
 
     // The bed view over its items; a drop on another bed is a move.
@@ -164,11 +169,32 @@ void TmainForm::buildFrame() {
 
     // The clock ticks on the minute: each tick sets the time to the next full minute. A precise timer
     // never fires early, which would show the minute before.
+    clockTimer_ = new QTimer(this);
+    clockTimer_->setObjectName(QStringLiteral("ClockTimer"));
+    clockTimer_->setSingleShot(true);
+    clockTimer_->setTimerType(Qt::PreciseTimer);
+    connect(clockTimer_, &QTimer::timeout, this, &TmainForm::clockTick);
+}
+
+void TmainForm::buildMessageBoard() {
+    board_ = std::make_unique<MessageBoard>(data_, prompter_, ward_, *boardTab_, *this);
+    const auto run = [this](void (MessageBoard::*handler)()) {
+        return [this, handler] { guarded(prompter_, [this, handler] { (board_.get()->*handler)(); }); };
+    };
+    connect(boardTab_, &BoardTab::sendRequested, this, run(&MessageBoard::BitBtn2Click));
+    connect(boardTab_->fontButton(), &QToolButton::clicked, this, run(&MessageBoard::SpeedButton2Click));
+    connect(boardTab_->inputColourButton(), &QToolButton::clicked, this,
+            run(&MessageBoard::SpeedButton3Click));
+    connect(boardTab_->todayButton(), &QToolButton::clicked, this, run(&MessageBoard::SpeedButton4Click));
+    connect(boardTab_->viewColourAction(), &QAction::triggered, this, run(&MessageBoard::N2Click));
+    connect(boardTab_->yesterdayAction(), &QAction::triggered, this, run(&MessageBoard::N3Click));
+    connect(boardTab_->dayBeforeAction(), &QAction::triggered, this, run(&MessageBoard::N4Click));
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TmainForm::Timer1Timer);
+    Timer1->start();
 }
 
 void TmainForm::buildTray() {
@@ -217,13 +243,19 @@ void TmainForm::FormShow() {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    shell_.FormShow(*this);
+    shell_.FormShow(*this, *board_);
     // The booking tab was shown before the show step read the department's diagnoses.
     bookingTab_->TabSheet1Show();
     startClockTimer(Clock::current().now());
 }
 
 void TmainForm::Timer1Timer() {
+    if (QApplication::activeModalWidget() != nullptr)
+        return;
+    board_->Timer1Timer();
+}
+
+void TmainForm::clockTick() {
     const QDateTime now = Clock::current().now();
     setClockText(MainShell::clockText(now));
     startClockTimer(now);
@@ -234,7 +266,7 @@ int TmainForm::msecsToNextMinute(const QDateTime &now) {
 }
 
 void TmainForm::startClockTimer(const QDateTime &now) {
-    Timer1->start(msecsToNextMinute(now));
+    clockTimer_->start(msecsToNextMinute(now));
 }
 
 void TmainForm::setCaption(const QString &caption) {
@@ -254,11 +286,42 @@ void TmainForm::setShowHint(bool on) {
 }
 
 void TmainForm::setNewMessageSignal(bool on) {
-    // Only switching the signal off exists yet; the animation comes with the message relay.
-    if (!on && tray_) {
-        tray_->setIcon(programIcon());
-        tray_->setToolTip(QStringLiteral("Vexbel"));
+    if (!on) {
+        if (signalTimer_)
+            signalTimer_->stop();
+        if (tray_) {
+            tray_->setIcon(programIcon());
+            tray_->setToolTip(QStringLiteral("Vexbel"));
+        }
+        return;
     }
+    if (!signalTimer_) {
+        signalTimer_ = new QTimer(this);
+        signalTimer_->setObjectName(QStringLiteral("SignalTimer"));
+        signalTimer_->setInterval(500);
+        connect(signalTimer_, &QTimer::timeout, this, [this] {
+            const QList<QIcon> &frames = newMessageFrames();
+            signalFrame_ = (signalFrame_ + 1) % static_cast<int>(frames.size());
+            if (tray_)
+                tray_->setIcon(frames[signalFrame_]);
+        });
+    }
+    if (signalTimer_->isActive())
+        return;
+    signalFrame_ = 0;
+    signalTimer_->start();
+    if (tray_) {
+        tray_->setIcon(newMessageFrames().first());
+        tray_->setToolTip(QStringLiteral("有新消息"));
+    }
+}
+
+bool TmainForm::boardTabShowing() const {
+    return PageControl1->currentWidget() == boardTab_;
+}
+
+void TmainForm::closeAfterConnectionFailure() {
+    exitClicked();
 }
 
 void TmainForm::aboutClicked() {
@@ -288,6 +351,7 @@ void TmainForm::exitClicked() {
 
 void TmainForm::BitBtn4Click() {
     guarded(prompter_, [this] {
+        board_->reconnectRelay();
         bookingList_.reload();
         bedBoard_.rereadBedsAndRecount();
     });
@@ -356,8 +420,11 @@ bool TmainForm::FormCloseQuery() {
 }
 
 void TmainForm::FormClose() {
-    // The message client is disconnected here once the message board has one.
+    board_->disconnectRelay();
     Timer1->stop();
+    clockTimer_->stop();
+    if (signalTimer_)
+        signalTimer_->stop();
     if (tray_)
         tray_->hide();
 }

@@ -3,14 +3,15 @@
 #pragma once
 
 #include "admission/admission.h"
+#include "admission/bed_editor.h"
 #include "admission/cancel_admission.h"
 #include "admission/discharge.h"
-#include "admission/bed_editor.h"
 #include "admission/gui/tx.h"
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
 #include "booking/booking_list.h"
 #include "common/ward_context.h"
+#include "messages/message_board.h"
 #include "patients/gui/bylr.h"
 #include "patients/gui/jw.h"
 #include "shell/main_shell.h"
@@ -18,6 +19,7 @@
 #include "shell/startup.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class BedTab;
 class BoardTab;
@@ -31,7 +33,11 @@ class QTabWidget;
 class QTimer;
 class Tdata1;
 
-class TmainForm : public QMainWindow, public ShellView, public BedBoardView, public AdmissionView {
+class TmainForm : public QMainWindow,
+                  public ShellView,
+                  public BedBoardView,
+                  public AdmissionView,
+                  public BoardWindow {
     Q_OBJECT
 
 public:
@@ -60,6 +66,9 @@ public:
     void restoreClicked(); // 还原, double-click on the tray icon
     void exitClicked();    // 退出: the exit question decides
     // The clock timer's tick: the time, then the timer set to the next full minute.
+    void clockTick();
+    // The message board's receive tick, every second for the life of the program; it waits while a
+    // dialog is open, so that the failure path's exit question never closes the window under a dialog.
     void Timer1Timer();
     // Milliseconds from now to the next full minute (60000 on the minute itself).
     static int msecsToNextMinute(const QDateTime &now);
@@ -75,13 +84,19 @@ public:
     BedTab *bedTab() const { return bedTab_; }
     BoardTab *boardTab() const { return boardTab_; }
     QMenu *trayMenu() const { return trayMenu_; }
-    QTimer *clockTimer() const { return Timer1; }
+    QTimer *clockTimer() const { return clockTimer_; }
+    QTimer *receiveTimer() const { return Timer1; }
+    MessageBoard &messageBoard() { return *board_; }
+    // The tray icon shows the animated new-message signal.
+    bool newMessageSignalOn() const { return signalTimer_ != nullptr && signalTimer_->isActive(); }
+    QSystemTrayIcon *trayIcon() const { return tray_; }
 
     // ShellView.
     void setCaption(const QString &caption) override;
     void setStatusText(const QString &text) override;
     void setClockText(const QString &text) override;
     void setShowHint(bool on) override;
+    // Also BoardWindow's.
     void setNewMessageSignal(bool on) override;
     void setFreeBedCaptions(const FreeBedCaptions &captions) override;
     // BedBoardView.
@@ -94,6 +109,10 @@ public:
     bool bedTabShowing() const override;
     void showBedTab() override;
     AdmissionWorkflows &admission() { return admission_; }
+    // BoardWindow.
+    bool shownNormally() const override { return showHint_; }
+    bool boardTabShowing() const override;
+    void closeAfterConnectionFailure() override;
     // The bed tab became visible.
     void TabSheet2Show();
     // "个人信息" on the bed tab.
@@ -117,6 +136,7 @@ protected:
 private:
     void buildFrame();
     void buildTray();
+    void buildMessageBoard();
     bool FormCloseQuery();
     void FormClose();
     void startClockTimer(const QDateTime &now);
@@ -137,6 +157,7 @@ private:
     CancelAdmission cancelAdmission_;
     DialogBedEditorRunner bedEditorDialog_;
     BedEditing bedEditing_;
+    std::unique_ptr<MessageBoard> board_; // made with the board tab
     bool shownOnce_ = false;
     bool exitQuestionOn_ = true;
     bool exitRequested_ = false;
@@ -154,7 +175,10 @@ private:
     BoardTab *boardTab_ = nullptr;
     QLabel *clockPanel_ = nullptr;
     QLabel *hospitalPanel_ = nullptr;
+    QTimer *clockTimer_ = nullptr;
     QTimer *Timer1 = nullptr;
+    QTimer *signalTimer_ = nullptr;
+    int signalFrame_ = 0;
     QSystemTrayIcon *tray_ = nullptr;
     QMenu *trayMenu_ = nullptr;
 };
