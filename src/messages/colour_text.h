@@ -19,3 +19,8 @@ quint32 StringToColor(const QString &text);
 QColor colourOf(quint32 colour);
 // The plain colour value (00BBGGRR) of a colour.
 quint32 colourValue(const QColor &colour);
+
+// A whole text as a 32-bit integer, the way the older toolkit's StrToInt reads it: an optional sign, then
+// decimal digits (the signed range) or "$" and hexadecimal digits of either case (all 32 bits, FFFFFFFF
+// is -1). Throws WardError("“TEXT”不是有效的整数值") for anything else.
+qint32 toolkitInteger(const QString &text);

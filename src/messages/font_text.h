@@ -35,6 +35,10 @@ struct BoardFont {
     friend bool operator==(const BoardFont &, const BoardFont &) = default;
 };
 
+// The height a font of points has at pixelsPerInch: -(points × pixelsPerInch / 72), rounded half away from
+// zero as Windows' MulDiv rounds.
+qint32 heightForSize(int points, int pixelsPerInch);
+
 // Pixels per inch of the screen fonts are measured on (the primary screen's logical resolution, 96
 // without a screen).
 int screenPixelsPerInch();
