@@ -2,6 +2,7 @@
 // copy, the receive tick and its failure path, two workstations through the real relay, the styling kept
 // in yh.ini and the day lists read back from djly.
 #include "common/clock.h"
+#include "common/errors.h"
 #include "common/gbk.h"
 #include "common/ini_file.h"
 #include "common/ward_context.h"
@@ -11,6 +12,7 @@
 #include "messages/message_board.h"
 #include "messages/message_line.h"
 #include "messages/rich_text.h"
+#include "support/relay_stand_in.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/ward_fixtures.h"
@@ -82,34 +84,6 @@ public:
     void closeAfterConnectionFailure() override { ++closeRequests; }
 };
 
-// A stand-in relay in the test: accepts workstations, records what they send, sends what the test says.
-class PeerRelay {
-public:
-    PeerRelay() {
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
-            while (QTcpSocket *socket = server.nextPendingConnection())
-                clients.append(socket);
-        });
-    }
-    quint16 port() const { return server.serverPort(); }
-    QTcpSocket *client(int index) {
-        if (!QTest::qWaitFor([&] { return clients.size() > index; }, 5000))
-            return nullptr;
-        return clients[index];
-    }
-    // The next complete line a workstation sent, without its CR LF.
-    QByteArray lineFrom(QTcpSocket *socket) {
-        if (!QTest::qWaitFor([socket] { return socket->canReadLine(); }, 5000))
-            return "(no line)";
-        QByteArray line = socket->readLine();
-        return line.endsWith("\r\n") ? line.chopped(2) : "(line without CR LF): " + line;
-    }
-
-    QTcpServer server;
-    QList<QTcpSocket *> clients;
-};
-
 // One workstation: its program folder, data module, board and the doubles of tab and window.
 struct Workstation {
     explicit Workstation(const QString &user, const QString &dept) {
@@ -168,7 +142,7 @@ public:
         process.start();
         const QRegularExpression listening(QStringLiteral("listening on \\S*:(\\d+)"));
         QByteArray log;
-        QTest::qWaitFor(
+        const bool ended = QTest::qWaitFor(
             [&] {
                 log += process.readAllStandardError();
                 const QRegularExpressionMatch match = listening.match(QString::fromUtf8(log));
@@ -177,6 +151,8 @@ public:
                 return port != 0 || process.state() == QProcess::NotRunning;
             },
             10000);
+        if (!ended || port == 0)
+            qWarning("the relay did not start: %s", log.constData());
     }
     ~RelayProcess() {
         process.terminate();
@@ -221,7 +197,7 @@ private slots:
     }
 
     void connectingGreetsWithTheUserName() {
-        PeerRelay relay;
+        RelayStandIn relay;
         setRelayPort(QString::number(relay.port()));
         Workstation ws(QStringLiteral("孔琴"), QStringLiteral("XNK"));
         QVERIFY(ws.connect());
@@ -258,7 +234,7 @@ private slots:
     }
     void sendingStoresACopyAndSendsTheLine() {
         QFETCH(QString, typed);
-        PeerRelay relay;
+        RelayStandIn relay;
         setRelayPort(QString::number(relay.port()));
         Workstation ws(QStringLiteral("孔琴"), QStringLiteral("XNK"));
         // The workstation's clock is a day off: the message carries the server's time.
@@ -302,7 +278,7 @@ private slots:
     }
 
     void anEmptyInputSendsNothing() {
-        PeerRelay relay;
+        RelayStandIn relay;
         setRelayPort(QString::number(relay.port()));
         Workstation ws(QStringLiteral("孔琴"), QStringLiteral("XNK"));
         QVERIFY(ws.connect());
@@ -322,7 +298,7 @@ private slots:
     }
 
     void theTickShowsOneLineOfTheDepartment() {
-        PeerRelay relay;
+        RelayStandIn relay;
         setRelayPort(QString::number(relay.port()));
         Workstation ws(QStringLiteral("孔琴"), QStringLiteral("XNK"));
         QVERIFY(ws.connect());
@@ -378,7 +354,7 @@ private slots:
         QFETCH(bool, normal);
         QFETCH(bool, boardTab);
         QFETCH(bool, signal);
-        PeerRelay relay;
+        RelayStandIn relay;
         setRelayPort(QString::number(relay.port()));
         Workstation ws(QStringLiteral("孔琴"), QStringLiteral("XNK"));
         ws.window.normal = normal;
@@ -393,7 +369,7 @@ private slots:
     }
 
     void aLineWithoutMarkersIsIgnored() {
-        PeerRelay relay;
+        RelayStandIn relay;
         setRelayPort(QString::number(relay.port()));
         Workstation ws(QStringLiteral("孔琴"), QStringLiteral("XNK"));
         QVERIFY(ws.connect());
@@ -426,7 +402,7 @@ private slots:
         QFETCH(QByteArray, sent);
         QFETCH(bool, relayCloses);
         QFETCH(int, linesShown);
-        PeerRelay relay;
+        RelayStandIn relay;
         setRelayPort(QString::number(relay.port()));
         Workstation ws(QStringLiteral("孔琴"), QStringLiteral("XNK"));
         QVERIFY(ws.connect());

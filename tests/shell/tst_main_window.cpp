@@ -6,11 +6,15 @@
 #include "booking/gui/booking_tab.h"
 #include "common/clock.h"
 #include "common/ward_context.h"
+#include "common/wire_form.h"
 #include "db/data.h"
+#include "messages/gui/board_tab.h"
+#include "messages/message_line.h"
 #include "shell/gui/About.h"
 #include "shell/gui/hs.h"
 #include "shell/login.h"
 #include "shell/main_shell.h"
+#include "support/relay_stand_in.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
@@ -25,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 using Icon = Prompter::Icon;
@@ -185,6 +190,110 @@ private slots:
         QVERIFY(!data->Cd22.isOpen());
         QVERIFY(w.isVisible());
         db.run(QStringLiteral("DROP DATABASE jb"));
+    }
+
+    void aRelayPortThatIsNoNumberEndsTheShowStep() {
+        db.run(QStringLiteral("UPDATE jb.hlbz SET txdk = '71x1'"));
+        TmainForm &w = openWindow();
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.calls[0].icon, Icon::Error);
+        QVERIFY(prompter.calls[0].text.contains(QStringLiteral("71x1")));
+        // The staff and diagnoses are read, the beds are not.
+        QCOMPARE(window->ward().staffNames, QStringLiteral("孔琴\r张海燕\r"));
+        QVERIFY(!data->Cd22.isOpen());
+        QVERIFY(w.isVisible());
+    }
+
+    // A message line of the department, as another workstation sends it.
+    static QByteArray messageLine(const QString &text) {
+        return ToUTF8Encode(buildMessageLine(QStringLiteral("XNK"), QTime(8, 30, 15),
+                                             QStringLiteral("张海燕"),
+                                             QStringLiteral("000000FFFFFFFFF2000C00000102宋体"), text)) +
+               "\r\n";
+    }
+
+    void anArrivingMessageSignalsUnlessTheBoardIsInFront() {
+        const int index = silentRelay().clientCount();
+        TmainForm &w = openWindow();
+        QTcpSocket *peer = silentRelay().client(index);
+        QVERIFY(peer);
+        QCOMPARE(RelayStandIn::lineFrom(peer), ToUTF8Encode(QStringLiteral("孔琴")));
+        QTextEdit *view = w.boardTab()->messageView();
+
+        w.tabs()->setCurrentWidget(w.boardTab());
+        peer->write(messageLine(QStringLiteral("第一条")));
+        QTRY_VERIFY_WITH_TIMEOUT(view->toPlainText().contains(QStringLiteral("第一条")), 5000);
+        QCOMPARE(view->toPlainText(), QStringLiteral("08:30:15 张海燕: \n     第一条"));
+        QVERIFY(!w.newMessageSignalOn());
+
+        // Minimised: the next message starts the signal; restoring stops it.
+        w.setWindowState(Qt::WindowMinimized);
+        peer->write(messageLine(QStringLiteral("第二条")));
+        QTRY_VERIFY_WITH_TIMEOUT(view->toPlainText().contains(QStringLiteral("第二条")), 5000);
+        QVERIFY(w.newMessageSignalOn());
+        w.restoreClicked();
+        QVERIFY(!w.newMessageSignalOn());
+
+        // Shown, on another tab: the signal starts, and showing the board stops it.
+        w.tabs()->setCurrentWidget(w.bookingTab());
+        peer->write(messageLine(QStringLiteral("第三条")));
+        QTRY_VERIFY_WITH_TIMEOUT(view->toPlainText().contains(QStringLiteral("第三条")), 5000);
+        QVERIFY(w.newMessageSignalOn());
+        w.tabs()->setCurrentWidget(w.boardTab());
+        QVERIFY(!w.newMessageSignalOn());
+        QVERIFY(prompter.calls.isEmpty());
+    }
+
+    void typingAndEnterSendTheMessage() {
+        const int index = silentRelay().clientCount();
+        TmainForm &w = openWindow();
+        QTcpSocket *peer = silentRelay().client(index);
+        RelayStandIn::lineFrom(peer); // the greeting
+        w.tabs()->setCurrentWidget(w.boardTab());
+        QTextEdit *input = w.boardTab()->inputBox();
+        input->setFocus();
+        input->insertPlainText(QStringLiteral("请到护士站"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QVERIFY(input->toPlainText().isEmpty()); // Enter sent it and typed no line break
+        QVERIFY(ToUTF8Decode(RelayStandIn::lineFrom(peer)).contains(QStringLiteral("     请到护士站ò")));
+        input->insertPlainText(QStringLiteral("二"));
+        QTest::keyClick(input, Qt::Key_S, Qt::AltModifier);
+        QVERIFY(ToUTF8Decode(RelayStandIn::lineFrom(peer)).contains(QStringLiteral("     二ò")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.djly WHERE ksmpy = 'XNK'")).toInt(), 2);
+        // The box holds 255 characters at most.
+        input->insertPlainText(QString(300, QLatin1Char('x')));
+        QCOMPARE(input->toPlainText().size(), 255);
+        QVERIFY(prompter.calls.isEmpty());
+    }
+
+    void aRelayThatDiesGivesTheFailureOnce() {
+        const int index = silentRelay().clientCount();
+        TmainForm &w = openWindow();
+        QTcpSocket *peer = silentRelay().client(index);
+        RelayStandIn::lineFrom(peer);
+        prompter.answer(false); // the exit question: stay
+        peer->close();
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.calls.size(), 2, 5000);
+        QCOMPARE(prompter.calls,
+                 (QList<Call>{ScriptedPrompter::told(QStringLiteral("网络连接故障，即将关闭程序！"),
+                                                     QStringLiteral("Vexbel系统"), Icon::None),
+                              ScriptedPrompter::asked(QStringLiteral("决定退出Vexbel系统吗？"),
+                                                      QStringLiteral("提  示"), Icon::Question)}));
+        QVERIFY(w.isVisible());
+        QTest::qWait(2500); // two more receive ticks
+        QCOMPARE(prompter.calls.size(), 2);
+
+        // The refresh connects again, and the relay is greeted again.
+        w.BitBtn4Click();
+        QTcpSocket *again = silentRelay().client(index + 1);
+        QVERIFY(again);
+        QCOMPARE(RelayStandIn::lineFrom(again), ToUTF8Encode(QStringLiteral("孔琴")));
+        QCOMPARE(prompter.calls.size(), 2);
+
+        // Leaving the program ends the connection.
+        prompter.answer(true);
+        w.exitClicked();
+        QTRY_COMPARE_WITH_TIMEOUT(again->state(), QAbstractSocket::UnconnectedState, 5000);
     }
 
     void clockText_data() {

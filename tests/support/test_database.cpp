@@ -1,6 +1,8 @@
 // Test database fixture over the private server of the test run.
 #include "support/test_database.h"
 
+#include "support/relay_stand_in.h"
+
 #include "db/sql_script.h"
 
 #include <QDir>
@@ -86,6 +88,9 @@ void TestDatabase::freshWard(const QString &fixtureSql) {
     }
     if (!fixtureSql.isEmpty())
         run(fixtureSql);
+    // The ward's relay is the test program's own, never one that happens to run on the machine.
+    admin().execute(QStringLiteral("UPDATE jb.hlbz SET txdk = ? WHERE txdk IS NULL OR txdk = ''"),
+                    {QString::number(silentRelay().port())});
 }
 
 QVariant TestDatabase::scalar(const QString &sql, const QVariantList &params) {

@@ -25,7 +25,8 @@ public:
     std::unique_ptr<Connection> connectAdmin(const QString &database = {});
 
     // Drops and recreates xytx and jb from schema.sql, then runs the fixture script (UTF-8 text, sent as
-    // GBK bytes). The first call per process loads the schema; later calls empty the tables instead.
+    // GBK bytes). The first call per process loads the schema; later calls empty the tables instead. A
+    // relay port left empty (hlbz.txdk) is set to the test program's silent relay.
     void freshWard(const QString &fixtureSql = {});
     // Runs every statement of a script on the administrative connection.
     void run(const QString &script);

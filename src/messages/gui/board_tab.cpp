@@ -107,8 +107,8 @@ bool BoardTab::eventFilter(QObject *watched, QEvent *event) {
     if (watched == RichEdit2 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            // Enter sends; no line break is typed (Shift+Enter neither).
+        if (enter) {
+            // Enter sends, with any modifier: the box takes no line break from the keyboard.
             emit sendRequested();
             return true;
         }
