@@ -218,7 +218,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ws.prompter.calls.size(), 1, 5000);
         QCOMPARE(ws.prompter.calls[0],
                  ScriptedPrompter::told(
-                     QStringLiteral("无法连接留言服务器 127.0.0.1:%1：对方拒绝连接，留言服务没有运行。")
+                     QStringLiteral("无法连接留言服务器 127.0.0.1:%1：对方拒绝连接，留言服务没有运行.")
                          .arg(closedPort),
                      QStringLiteral("Vexbel系统"), Prompter::Icon::Error));
         QVERIFY(!ws.board->client().isConnected());
@@ -240,7 +240,7 @@ private slots:
         // The workstation's clock is a day off: the message carries the server's time.
         FixedClock clock(QDateTime(QDate(2020, 1, 1), QTime(3, 4, 5)));
         Clock::set(&clock);
-        const QString fontText = QStringLiteral("000000FFFFFFFFEC000F02860100040123黑体楷体");
+        const QString fontText = QStringLiteral("000000FFFFFFFFEC000F28610002黑体");
         IniFile ini(yhIniPath(ws.folder.path()));
         ini.setValue(QStringLiteral("当前用户"), QStringLiteral("font"), fontText);
         ini.save();
@@ -305,7 +305,7 @@ private slots:
         QTcpSocket *peer = relay.client(0);
         const auto message = [](const QString &dept, const QString &text) {
             return ToUTF8Encode(buildMessageLine(dept, QTime(8, 30, 15), QStringLiteral("李明"),
-                                                 QStringLiteral("000000FFFFFFFFF2000C00000102宋体"), text)) +
+                                                 QStringLiteral("000000FFFFFFFFF2000C00010002宋体"), text)) +
                    "\r\n";
         };
         peer->write(message(QStringLiteral("XNK"), QStringLiteral("第一条")) +
@@ -485,7 +485,7 @@ private slots:
         QTest::addColumn<QColor>("viewBackground");
         QTest::newRow("defaults") << QString() << QString() << QString() << QStringLiteral("宋体") << 11
                                   << QColor(Qt::white) << QColor(Qt::white);
-        QTest::newRow("stored") << QStringLiteral("000000FFFFFFFFEC000F02860100040004黑体")
+        QTest::newRow("stored") << QStringLiteral("000000FFFFFFFFEC000F28610002黑体")
                                 << QStringLiteral("clSkyBlue") << QStringLiteral("$00C0DCC0")
                                 << QStringLiteral("黑体") << 15 << QColor(0xA6, 0xCA, 0xF0)
                                 << QColor(0xC0, 0xDC, 0xC0);

@@ -208,7 +208,7 @@ private slots:
     static QByteArray messageLine(const QString &text) {
         return ToUTF8Encode(buildMessageLine(QStringLiteral("XNK"), QTime(8, 30, 15),
                                              QStringLiteral("张海燕"),
-                                             QStringLiteral("000000FFFFFFFFF2000C00000102宋体"), text)) +
+                                             QStringLiteral("000000FFFFFFFFF2000C00010002宋体"), text)) +
                "\r\n";
     }
 
