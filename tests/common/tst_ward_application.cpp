@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/gui/ward_application.h"
 
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -64,6 +65,12 @@ private slots:
                                     QString::number(int(QMessageBox::Critical))}));
         // The program goes on: the button still takes events.
         QVERIFY(button.isVisible());
+    }
+
+    void theToolkitsDialogsSpeakChinese() {
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
     }
 };
 

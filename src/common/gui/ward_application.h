@@ -1,5 +1,6 @@
 // The application object of the ward programs. Every user action runs in its own guard; this is the
-// last net below them, so that no exception ever crosses the Qt event loop.
+// last net below them, so that no exception ever crosses the Qt event loop. It also gives the toolkit's
+// own dialogs their Chinese texts.
 #pragma once
 
 #include <QApplication>
