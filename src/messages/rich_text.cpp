@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QMap>
-#include <QStringDecoder>
 #include <optional>
 
 namespace {
@@ -343,12 +342,9 @@ private:
             font.face = entry->face;
             font.charset = entry->charset;
             font.pitch = entry->pitch;
-        } else {
-            font.charset = 0;
-            font.pitch = 0;
         }
         // Half-points to points, a half rounded up.
-        font.setSize((now.halfPoints + 1) / 2);
+        font.setSize(static_cast<int>((qint64(now.halfPoints) + 1) / 2));
         font.style = now.style;
         font.colour = now.colour > 0 && now.colour < colours_.size() && colours_[now.colour]
                           ? *colours_[now.colour]
