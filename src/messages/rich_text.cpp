@@ -268,17 +268,19 @@ private:
         }
     }
 
-    // A character's byte (literal or \'hh), kept until the run ends and decoded in the code page in force.
-    void byte(unsigned char b) {
+    // A character's byte (literal, or escaped as \'hh, \\, \{ or \}), kept until the run ends and decoded in
+    // the code page in force. Only a literal ";" ends an entry of the font or colour table.
+    void byte(unsigned char b, bool escaped = false) {
         if (skipped())
             return;
+        const bool endOfEntry = b == ';' && !escaped;
         if (state().destination == Destination::ColourTable) {
-            if (b == ';')
+            if (endOfEntry)
                 endColour();
             return;
         }
         if (state().destination == Destination::FontTable) {
-            if (b == ';') {
+            if (endOfEntry) {
                 flush();
                 fonts_[fontEntry_].face = fonts_[fontEntry_].face.trimmed();
                 return;
@@ -409,13 +411,13 @@ private:
             if (high < 0 || low < 0)
                 return;
             pos_ += 2;
-            byte(static_cast<unsigned char>(high << 4 | low));
+            byte(static_cast<unsigned char>(high << 4 | low), true);
             return;
         }
         case '\\':
         case '{':
         case '}':
-            byte(static_cast<unsigned char>(symbol));
+            byte(static_cast<unsigned char>(symbol), true);
             return;
         case '*':
             // An ignorable destination: none of them holds text of the document.
