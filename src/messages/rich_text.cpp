@@ -3,6 +3,7 @@
 #include "messages/rich_text.h"
 
 #include "common/gbk.h"
+#include "common/hex_digit.h"
 
 #include <QList>
 #include <QMap>
@@ -406,8 +407,9 @@ private:
     void controlSymbol(char symbol) {
         switch (symbol) {
         case '\'': {
-            const int high = pos_ < in_.size() ? hexValue(in_[pos_]) : -1;
-            const int low = pos_ + 1 < in_.size() ? hexValue(in_[pos_ + 1]) : -1;
+            const int high = pos_ < in_.size() ? hexDigitValue(static_cast<unsigned char>(in_[pos_])) : -1;
+            const int low =
+                pos_ + 1 < in_.size() ? hexDigitValue(static_cast<unsigned char>(in_[pos_ + 1])) : -1;
             if (high < 0 || low < 0)
                 return;
             pos_ += 2;
@@ -524,15 +526,6 @@ private:
     }
 
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-    static int hexValue(char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 
     QByteArrayView in_;
     qsizetype pos_ = 0;
