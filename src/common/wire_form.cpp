@@ -2,6 +2,7 @@
 #include "common/wire_form.h"
 
 #include "common/errors.h"
+#include "common/hex_digit.h"
 
 #include <QStringDecoder>
 
@@ -19,20 +20,6 @@ QByteArray ToUTF8Encode(const QString &text) {
     return wire;
 }
 
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
-
 std::optional<QByteArray> wireBytes(QByteArrayView line) {
     QByteArray bytes;
     bytes.reserve(line.size() / 3 + 1);
@@ -48,7 +35,7 @@ std::optional<QByteArray> wireBytes(QByteArrayView line) {
                 return std::nullopt;
             int value = 0;
             for (const char c : piece) {
-                const int digit = hexDigit(c);
+                const int digit = hexDigitValue(static_cast<unsigned char>(c));
                 if (digit < 0)
                     return std::nullopt;
                 value = value * 16 + digit;

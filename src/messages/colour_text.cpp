@@ -3,6 +3,7 @@
 #include "messages/colour_text.h"
 
 #include "common/errors.h"
+#include "common/hex_digit.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -75,17 +76,6 @@ constexpr std::array<NamedColour, 52> colourNames{{
     {"clNone", 0x1FFFFFFF},
     {"clDefault", 0x20000000},
 }};
-
-int hexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
 
 // The palette entry standing in for each Windows system colour number; numbers without one paint as
 // window text, the colour the board uses most.
@@ -172,7 +162,7 @@ qint32 toolkitInteger(const QString &text) {
     quint64 value = 0;
     for (; at < text.size(); ++at) {
         const int digit =
-            hexadecimal ? hexDigit(text[at])
+            hexadecimal ? hexDigitValue(text[at].unicode())
                         : (text[at].isDigit() && text[at].unicode() < 0x80 ? text[at].unicode() - u'0' : -1);
         if (digit < 0)
             throw refuse();

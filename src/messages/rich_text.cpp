@@ -3,10 +3,10 @@
 #include "messages/rich_text.h"
 
 #include "common/gbk.h"
+#include "common/hex_digit.h"
 
 #include <QList>
 #include <QMap>
-#include <QStringDecoder>
 #include <optional>
 
 namespace {
@@ -269,17 +269,19 @@ private:
         }
     }
 
-    // A character's byte (literal or \'hh), kept until the run ends and decoded in the code page in force.
-    void byte(unsigned char b) {
+    // A character's byte (literal, or escaped as \'hh, \\, \{ or \}), kept until the run ends and decoded in
+    // the code page in force. Only a literal ";" ends an entry of the font or colour table.
+    void byte(unsigned char b, bool escaped = false) {
         if (skipped())
             return;
+        const bool endOfEntry = b == ';' && !escaped;
         if (state().destination == Destination::ColourTable) {
-            if (b == ';')
+            if (endOfEntry)
                 endColour();
             return;
         }
         if (state().destination == Destination::FontTable) {
-            if (b == ';') {
+            if (endOfEntry) {
                 flush();
                 fonts_[fontEntry_].face = fonts_[fontEntry_].face.trimmed();
                 return;
@@ -343,12 +345,9 @@ private:
             font.face = entry->face;
             font.charset = entry->charset;
             font.pitch = entry->pitch;
-        } else {
-            font.charset = 0;
-            font.pitch = 0;
         }
         // Half-points to points, a half rounded up.
-        font.setSize((now.halfPoints + 1) / 2);
+        font.setSize(static_cast<int>((qint64(now.halfPoints) + 1) / 2));
         font.style = now.style;
         font.colour = now.colour > 0 && now.colour < colours_.size() && colours_[now.colour]
                           ? *colours_[now.colour]
@@ -408,18 +407,19 @@ private:
     void controlSymbol(char symbol) {
         switch (symbol) {
         case '\'': {
-            const int high = pos_ < in_.size() ? hexValue(in_[pos_]) : -1;
-            const int low = pos_ + 1 < in_.size() ? hexValue(in_[pos_ + 1]) : -1;
+            const int high = pos_ < in_.size() ? hexDigitValue(static_cast<unsigned char>(in_[pos_])) : -1;
+            const int low =
+                pos_ + 1 < in_.size() ? hexDigitValue(static_cast<unsigned char>(in_[pos_ + 1])) : -1;
             if (high < 0 || low < 0)
                 return;
             pos_ += 2;
-            byte(static_cast<unsigned char>(high << 4 | low));
+            byte(static_cast<unsigned char>(high << 4 | low), true);
             return;
         }
         case '\\':
         case '{':
         case '}':
-            byte(static_cast<unsigned char>(symbol));
+            byte(static_cast<unsigned char>(symbol), true);
             return;
         case '*':
             // An ignorable destination: none of them holds text of the document.
@@ -526,15 +526,6 @@ private:
     }
 
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-    static int hexValue(char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 
     QByteArrayView in_;
     qsizetype pos_ = 0;

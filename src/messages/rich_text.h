@@ -21,6 +21,9 @@ struct RichTextContent {
 
 // Reads RTF: the font and colour tables, \'hh escapes in the declared code page (and a font's own
 // character set), \u escapes with their replacement count, ignorable destinations ({\*...}) and the
-// usual groups that hold no text (font and colour tables, stylesheet, info, pictures). Text that is not
-// RTF at all is taken as plain text in the default font. Never throws.
+// usual groups that hold no text (font and colour tables, stylesheet, info, pictures). A document that
+// declares no code page is read in GBK, the code page of the ward's workstations. The first character's
+// colour is FF000008 (window text) where the document gives the automatic colour, else 00BBGGRR; sizes
+// are whole points (a half-point rounded up). Text that is not RTF at all is taken as GBK plain text in
+// the default font. Never throws.
 RichTextContent readRichText(QByteArrayView rtf);

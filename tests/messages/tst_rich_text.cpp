@@ -113,6 +113,8 @@ void TestRichText::roundTrip_data() {
     QTest::newRow("Chinese face with a character GBK lacks")
         << message << fontOf(0xFF000008, 11, 0, 134, 0, QStringLiteral("方正😀体"));
     QTest::newRow("big") << message << fontOf(0xFF000008, 72, 0, 0, 0, song);
+    QTest::newRow("face with a semicolon and braces")
+        << message << fontOf(0xFF000008, 11, 0, 0, 0, QStringLiteral("A;B{1}\\"));
 }
 
 void TestRichText::roundTrip() {
