@@ -235,9 +235,10 @@ void MessageBoard::showDay(const QDate &day, const QString &timeFormat) {
                     {ward_.deptCode, day});
     stored.open();
     for (int row = 0; row < stored.recordCount(); ++row) {
-        view_.appendLine(stored.valueAt(row, QStringLiteral("lysj")).toDateTime().toString(timeFormat));
-        view_.appendLine(QStringLiteral("    ") + stored.valueAt(row, QStringLiteral("lyry")).toString() +
-                         QStringLiteral(":"));
+        // Time and sender in the view's own format, so they never look like part of the message before.
+        view_.appendOwnLine(stored.valueAt(row, QStringLiteral("lysj")).toDateTime().toString(timeFormat));
+        view_.appendOwnLine(QStringLiteral("    ") + stored.valueAt(row, QStringLiteral("lyry")).toString() +
+                            QStringLiteral(":"));
         const RichTextContent message =
             readRichText(gbk::encodeExact(stored.valueAt(row, QStringLiteral("lynr")).toString()));
         view_.appendLine(QStringLiteral("     ") + message.plainText, message.firstFormat);

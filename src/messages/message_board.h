@@ -24,6 +24,8 @@ public:
     virtual void appendLine(const QString &text) = 0;
     // Appends a line in font (face, size, colour, style, character set, pitch).
     virtual void appendLine(const QString &text, const BoardFont &font) = 0;
+    // Appends a line in the view's own format.
+    virtual void appendOwnLine(const QString &text) = 0;
     virtual void clearMessages() = 0;
     virtual QString inputText() const = 0;
     virtual void clearInputAndFocus() = 0;

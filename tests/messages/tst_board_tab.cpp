@@ -21,6 +21,12 @@ QTextCharFormat formatOfLine(QTextEdit *view, int block) {
     return cursor.charFormat();
 }
 
+// The colour the view paints that line's first character in: its own, or the view's text colour.
+QColor shownColour(QTextEdit *view, int block) {
+    const QBrush brush = formatOfLine(view, block).foreground();
+    return brush.style() == Qt::NoBrush ? view->palette().color(QPalette::Text) : brush.color();
+}
+
 } // namespace
 
 class TestBoardTab : public QObject {
@@ -40,6 +46,7 @@ private slots:
 
         QTextEdit *view = tab.messageView();
         QCOMPARE(view->toPlainText(), QStringLiteral("08:30:15 李明: \n     今晚加班\n08:31:00 张海燕: "));
+        QCOMPARE(shownColour(view, 0), QColor(Qt::blue));
         const QTextCharFormat body = formatOfLine(view, 1);
         QCOMPARE(body.foreground().color(), QColor(Qt::red));
         QCOMPARE(body.font().bold(), true);
@@ -48,10 +55,13 @@ private slots:
         QCOMPARE(body.font().pointSize(), 16);
         QCOMPARE(body.font().families().first(), QStringLiteral("黑体"));
         // The next header has no format of its own: it goes on in the body's.
-        QCOMPARE(formatOfLine(view, 2).foreground().color(), QColor(Qt::red));
+        QCOMPARE(shownColour(view, 2), QColor(Qt::red));
         QCOMPARE(formatOfLine(view, 2).font().bold(), true);
-        // The first header is in the view's own format.
+        // The first header is in the view's own format, and so is a line of a day list.
         QVERIFY(!formatOfLine(view, 0).font().bold());
+        tab.appendOwnLine(QStringLiteral("09:15:27"));
+        QCOMPARE(shownColour(view, 3), QColor(Qt::blue));
+        QVERIFY(!formatOfLine(view, 3).font().bold());
 
         tab.clearMessages();
         QVERIFY(view->toPlainText().isEmpty());

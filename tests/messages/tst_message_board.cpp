@@ -31,7 +31,8 @@ class RecordingBoardView : public BoardView {
 public:
     struct Line {
         QString text;
-        std::optional<BoardFont> font; // nothing: the format in force at the end
+        std::optional<BoardFont> font; // nothing: the format in force at the end, or the view's own
+        bool ownFormat = false;        // in the view's own format
     };
     QList<Line> lines;
     QString input;
@@ -52,6 +53,7 @@ public:
     }
     void appendLine(const QString &text) override { lines.append({text, std::nullopt}); }
     void appendLine(const QString &text, const BoardFont &font) override { lines.append({text, font}); }
+    void appendOwnLine(const QString &text) override { lines.append({text, std::nullopt, true}); }
     void clearMessages() override { lines.clear(); }
     QString inputText() const override { return input; }
     void clearInputAndFocus() override {
@@ -320,6 +322,7 @@ private slots:
         QCOMPARE(ws.view.texts(),
                  (QStringList{QStringLiteral("08:30:15 李明: "), QStringLiteral("     第一条")}));
         QVERIFY(!ws.view.lines[0].font);
+        QVERIFY(!ws.view.lines[0].ownFormat); // a live header goes on in the format in force
         QCOMPARE(ws.view.lines[1].font->colour, 0x000000FFu);
         QCOMPARE(ws.view.lines[1].font->size, 12);
         QCOMPARE(ws.view.lines[1].font->style, int(BoardFont::Bold));
@@ -646,7 +649,8 @@ private slots:
         if (daysBack == 0) {
             QCOMPARE(ws.view.lines[2].font->colour, 0x000000FFu);
             QCOMPARE(ws.view.lines[5].font->colour, 0x00FF0000u);
-            QVERIFY(!ws.view.lines[0].font);
+            QVERIFY(ws.view.lines[0].ownFormat);
+            QVERIFY(ws.view.lines[4].ownFormat);
         }
     }
 };

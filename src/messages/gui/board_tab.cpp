@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -155,11 +156,22 @@ void BoardTab::appendLine(const QString &text) {
 }
 
 void BoardTab::appendLine(const QString &text, const BoardFont &font) {
-    QTextCursor cursor(RichEdit1->document());
-    cursor.movePosition(QTextCursor::End);
     QTextCharFormat format;
     format.setFont(shownFont(font));
     format.setForeground(font.textColour());
+    appendFormatted(text, format);
+}
+
+void BoardTab::appendOwnLine(const QString &text) {
+    QTextCharFormat format;
+    format.setFont(RichEdit1->font());
+    format.setForeground(RichEdit1->palette().color(QPalette::Text));
+    appendFormatted(text, format);
+}
+
+void BoardTab::appendFormatted(const QString &text, const QTextCharFormat &format) {
+    QTextCursor cursor(RichEdit1->document());
+    cursor.movePosition(QTextCursor::End);
     if (!RichEdit1->document()->isEmpty())
         cursor.insertBlock(cursor.blockFormat(), format);
     cursor.insertText(text, format);
@@ -205,7 +217,13 @@ std::optional<BoardFont> BoardTab::chooseFont(const BoardFont &font) {
     auto *fonts = new QFontDialog(&dialog);
     fonts->setOptions(QFontDialog::NoButtons);
     fonts->setWindowFlags(Qt::Widget);
-    fonts->setCurrentFont(shownFont(font));
+    // The dialog lists installed families: it shows the one standing in for the face, and a font left
+    // at that family keeps its face, so the text sent to older workstations still names 宋体.
+    const QFont shown = shownFont(font);
+    const QString standIn = QFontInfo(shown).family();
+    QFont preset = shown;
+    preset.setFamilies({standIn});
+    fonts->setCurrentFont(preset);
     QColor colour = font.textColour();
     auto *colourButton = new QPushButton(QStringLiteral("颜色..."), &dialog);
     colourButton->setObjectName(QStringLiteral("ColourButton"));
@@ -234,7 +252,10 @@ std::optional<BoardFont> BoardTab::chooseFont(const BoardFont &font) {
     layout->addLayout(row);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font.withChosen(fonts->currentFont(), colour);
+    BoardFont chosen = font.withChosen(fonts->currentFont(), colour);
+    if (fonts->currentFont().family() == standIn)
+        chosen.face = font.face;
+    return chosen;
 }
 
 std::optional<QColor> BoardTab::chooseColour(const QColor &colour) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QAction;
+class QTextCharFormat;
 class QMenu;
 class QPushButton;
 class QTextEdit;
@@ -35,6 +36,7 @@ public:
     // BoardView.
     void appendLine(const QString &text) override;
     void appendLine(const QString &text, const BoardFont &font) override;
+    void appendOwnLine(const QString &text) override;
     void clearMessages() override;
     QString inputText() const override;
     void clearInputAndFocus() override;
@@ -54,6 +56,7 @@ protected:
 private:
     void RichEdit1Change();
     void keepInputWithinLimit();
+    void appendFormatted(const QString &text, const QTextCharFormat &format);
 
     QTextEdit *RichEdit1;
     QTextEdit *RichEdit2;
