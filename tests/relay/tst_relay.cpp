@@ -332,6 +332,25 @@ private slots:
         QVERIFY(stuck.endsWithin(timeout));
     }
 
+    void clientsThatReadKeepUpWithABurst() {
+        // A burst far beyond a small bound: the relay takes it in parts and lets the system send each
+        // part, so no reading client ever counts as holding a backlog.
+        const auto relay = startRelay(16 * 1024);
+        auto peers = greetedPeers(*relay, 3);
+        QByteArray burst;
+        QList<QByteArray> sent;
+        while (burst.size() < 4 * 1024 * 1024) {
+            sent << messageLine(QStringLiteral("burst %1 ").arg(sent.size()), 3000);
+            burst += sent.last();
+        }
+        peers[0]->send(burst);
+        for (const auto &peer : peers)
+            QTRY_COMPARE_WITH_TIMEOUT(peer->lines.size(), sent.size(), timeout);
+        for (const auto &peer : peers)
+            QCOMPARE(peer->lines, sent);
+        QCOMPARE(relay->counters().backlogDisconnects, 0u);
+    }
+
     void partialLineOfVanishedClientReachesNobody_data() {
         QTest::addColumn<bool>("reset");
         QTest::newRow("closed") << false;
