@@ -149,6 +149,8 @@ private slots:
             << QStringLiteral("greeted as \"孔琴\\x1b[2J\\x0d\\x0afake line\"");
         QTest::newRow("right-to-left override in the name")
             << ToUTF8Encode(QStringLiteral("ab\u202Ecd")) << QStringLiteral("greeted as \"ab\\u202ecd\"");
+        QTest::newRow("backslash in the name")
+            << ToUTF8Encode(QStringLiteral("a\\x1b")) << QStringLiteral("greeted as \"a\\x5cx1b\"");
         QTest::newRow("raw bytes") << QByteArray("\x1b]0;x\x07\xc4\xe3")
                                    << QStringLiteral("not in the wire form: \"\\x1b]0;x\\x07\\xc4\\xe3\"");
         QTest::newRow("empty") << QByteArray() << QStringLiteral("not in the wire form: \"\"");
@@ -190,6 +192,23 @@ private slots:
         QCOMPARE(relay->counters().linesPassed, 1u);
         const QString peer = addressForLog(QHostAddress::LocalHost, peers[0]->socket.localPort());
         QCOMPARE(logLines(peer + QStringLiteral(" line dropped, not in the wire form")), 1);
+    }
+
+    void droppedLinesAreCountedWithoutFloodingTheLog() {
+        const auto relay = startRelay();
+        auto peers = greetedPeers(*relay, 1);
+        QSignalSpy gone(relay.get(), &RelayServer::clientGone);
+        for (int i = 0; i < 25; ++i)
+            peers[0]->send("hello world\r\n");
+        const QByteArray later = messageLine(QStringLiteral("later"));
+        peers[0]->send(later);
+        QTRY_COMPARE_WITH_TIMEOUT(peers[0]->lines, QList<QByteArray>{later}, timeout);
+        QCOMPARE(relay->counters().linesDropped, 25u);
+        QCOMPARE(logLines(QStringLiteral("line dropped")), 10);
+        QCOMPARE(logLines(QStringLiteral("further ones are only counted")), 1);
+        peers[0]->socket.disconnectFromHost();
+        QTRY_COMPARE_WITH_TIMEOUT(gone.size(), 1, timeout);
+        QCOMPARE(logLines(QStringLiteral("left, 25 lines dropped")), 1);
     }
 
     void overLongLineIsDroppedAndTheClientStays_data() {
