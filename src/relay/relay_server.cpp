@@ -58,6 +58,11 @@ QString printableForLog(const QString &text, qsizetype maxChars) {
     for (const QChar c : text) {
         if (shown++ == maxChars)
             return printable + QStringLiteral("...");
+        // A backslash is escaped too, so an escape in the log always stands for a character of the text.
+        if (c == QLatin1Char('\\')) {
+            printable += hexEscape(c.unicode(), 2);
+            continue;
+        }
         switch (c.category()) {
         case QChar::Other_Control:
         case QChar::Other_Format:

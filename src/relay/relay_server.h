@@ -31,8 +31,8 @@ QString addressForLog(QHostAddress address, quint16 port);
 // Writes one log line to standard error (the journal takes it under systemd).
 void logToStandardError(const QString &line);
 
-// Text safe to put into one log line: control, format and line-separator characters become \xHH or
-// \uHHHH, and a text longer than maxChars is cut with "...".
+// Text safe to put into one log line: control, format and line-separator characters and the backslash
+// become \xHH or \uHHHH, and a text longer than maxChars is cut with "...".
 QString printableForLog(const QString &text, qsizetype maxChars = 120);
 // The same for bytes of unknown encoding: printable ASCII stays, every other byte becomes \xHH.
 QString printableBytesForLog(QByteArrayView bytes, qsizetype maxBytes = 120);

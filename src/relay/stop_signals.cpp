@@ -1,5 +1,5 @@
-// The self-pipe behind StopSignals: the handler only writes the signal's number into a socket pair,
-// the event loop reads it.
+// The self-pipe behind StopSignals: the handler only writes the signal's number into a pipe, the event
+// loop reads it. A pipe rather than a socket pair: the service may use no socket family but IP.
 #include "relay/stop_signals.h"
 
 #include "common/errors.h"
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -34,7 +34,7 @@ void handle(int signalNumber, void (*handler)(int)) {
 } // namespace
 
 StopSignals::StopSignals(QObject *parent) : QObject(parent) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalPipe) != 0)
+    if (::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
         throw WardError(QStringLiteral("cannot make the signal pipe: %1")
                             .arg(QString::fromLocal8Bit(std::strerror(errno))));
     notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);

@@ -12,13 +12,12 @@
 #include "messages/message_board.h"
 #include "messages/message_line.h"
 #include "messages/rich_text.h"
+#include "support/relay_program.h"
 #include "support/relay_stand_in.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/ward_fixtures.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -132,37 +131,6 @@ QString wardSql() {
 
 const ScriptedPrompter::Call failureMessage = ScriptedPrompter::told(
     QStringLiteral("网络连接故障，即将关闭程序！"), QStringLiteral("Vexbel系统"), Prompter::Icon::None);
-
-// The real relay, started on a free port of 127.0.0.1.
-class RelayProcess {
-public:
-    RelayProcess() {
-        process.setProgram(QStringLiteral(TOVAN_BIN_DIR "/tovan-relay"));
-        process.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
-                              QStringLiteral("--port"), QStringLiteral("0")});
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start();
-        const QRegularExpression listening(QStringLiteral("listening on \\S*:(\\d+)"));
-        QByteArray log;
-        const bool ended = QTest::qWaitFor(
-            [&] {
-                log += process.readAllStandardError();
-                const QRegularExpressionMatch match = listening.match(QString::fromUtf8(log));
-                if (match.hasMatch())
-                    port = match.captured(1).toUShort();
-                return port != 0 || process.state() == QProcess::NotRunning;
-            },
-            10000);
-        if (!ended || port == 0)
-            qWarning("the relay did not start: %s", log.constData());
-    }
-    ~RelayProcess() {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
-    QProcess process;
-    quint16 port = 0;
-};
 
 } // namespace
 
@@ -436,9 +404,10 @@ private slots:
     }
 
     void twoWorkstationsSeeEveryMessageOnceInOrder() {
-        RelayProcess relay;
-        QVERIFY2(relay.port != 0, "the relay did not start");
-        setRelayPort(QString::number(relay.port));
+        RelayProgram relay({QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                            QStringLiteral("0")});
+        QVERIFY2(QTest::qWaitFor([&] { return relay.port() != 0; }, 10000), relay.errors.constData());
+        setRelayPort(QString::number(relay.port()));
         Workstation first(QStringLiteral("孔琴"), QStringLiteral("XNK"));
         Workstation second(QStringLiteral("张海燕"), QStringLiteral("XNK"));
         Workstation otherWard(QStringLiteral("王建军"), QStringLiteral("GK"));

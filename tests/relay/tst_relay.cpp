@@ -3,21 +3,16 @@
 // arguments, signals and start failures.
 #include "common/wire_form.h"
 #include "relay/relay_server.h"
+#include "support/relay_program.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <arpa/inet.h>
 #include <csignal>
 #include <memory>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,44 +41,6 @@ public:
     QList<QByteArray> lines;
 };
 
-// A client that never reads, with a small receive buffer so the relay's backlog for it grows soon.
-class StuckClient {
-public:
-    StuckClient(quint16 port, const QByteArray &greeting) {
-        descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int receiveBuffer = 4096;
-        ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected =
-            ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
-            ::send(descriptor, greeting.constData(), size_t(greeting.size()), 0) == greeting.size();
-    }
-    ~StuckClient() { ::close(descriptor); }
-
-    // Whether the relay's end closes or resets within milliseconds, reading what is left on the way.
-    bool endsWithin(int milliseconds) const {
-        char buffer[65536];
-        for (;;) {
-            pollfd readable{descriptor, POLLIN, 0};
-            if (::poll(&readable, 1, milliseconds) != 1)
-                return false;
-            const ssize_t got = ::recv(descriptor, buffer, sizeof buffer, 0);
-            if (got == 0 || (got < 0 && errno == ECONNRESET))
-                return true;
-            if (got < 0)
-                return false;
-        }
-    }
-    StuckClient(const StuckClient &) = delete;
-    StuckClient &operator=(const StuckClient &) = delete;
-
-    int descriptor = -1;
-    bool connected = false;
-};
-
 // A message line in the wire form with its line end, of roughly size bytes, telling which one it is.
 QByteArray messageLine(const QString &tag, qsizetype size = 0) {
     QString text = tag;
@@ -91,33 +48,6 @@ QByteArray messageLine(const QString &tag, qsizetype size = 0) {
         text += QString(size / 3 - tag.size(), QLatin1Char('x'));
     return ToUTF8Encode(text) + "\r\n";
 }
-
-// The relay program, started with arguments; its standard error gathered as it comes.
-class RelayProgram : public QObject {
-public:
-    explicit RelayProgram(const QStringList &arguments) {
-        connect(&process, &QProcess::readyReadStandardError, this,
-                [this] { errors += process.readAllStandardError(); });
-        process.start(QDir(QStringLiteral(TOVAN_BIN_DIR)).filePath(QStringLiteral("tovan-relay")), arguments);
-    }
-    ~RelayProgram() override {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(timeout);
-        }
-    }
-
-    // The port from the "listening on ADDR:PORT" line, 0 before it came.
-    quint16 port() const {
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("listening on (.*):(\\d+)\n")).match(QString::fromUtf8(errors));
-        return match.hasMatch() ? quint16(match.captured(2).toUInt()) : 0;
-    }
-    int logged(const QString &text) const { return int(QString::fromUtf8(errors).count(text)); }
-
-    QProcess process;
-    QByteArray errors;
-};
 
 } // namespace
 
@@ -219,6 +149,8 @@ private slots:
             << QStringLiteral("greeted as \"孔琴\\x1b[2J\\x0d\\x0afake line\"");
         QTest::newRow("right-to-left override in the name")
             << ToUTF8Encode(QStringLiteral("ab\u202Ecd")) << QStringLiteral("greeted as \"ab\\u202ecd\"");
+        QTest::newRow("backslash in the name")
+            << ToUTF8Encode(QStringLiteral("a\\x1b")) << QStringLiteral("greeted as \"a\\x5cx1b\"");
         QTest::newRow("raw bytes") << QByteArray("\x1b]0;x\x07\xc4\xe3")
                                    << QStringLiteral("not in the wire form: \"\\x1b]0;x\\x07\\xc4\\xe3\"");
         QTest::newRow("empty") << QByteArray() << QStringLiteral("not in the wire form: \"\"");
@@ -260,6 +192,23 @@ private slots:
         QCOMPARE(relay->counters().linesPassed, 1u);
         const QString peer = addressForLog(QHostAddress::LocalHost, peers[0]->socket.localPort());
         QCOMPARE(logLines(peer + QStringLiteral(" line dropped, not in the wire form")), 1);
+    }
+
+    void droppedLinesAreCountedWithoutFloodingTheLog() {
+        const auto relay = startRelay();
+        auto peers = greetedPeers(*relay, 1);
+        QSignalSpy gone(relay.get(), &RelayServer::clientGone);
+        for (int i = 0; i < 25; ++i)
+            peers[0]->send("hello world\r\n");
+        const QByteArray later = messageLine(QStringLiteral("later"));
+        peers[0]->send(later);
+        QTRY_COMPARE_WITH_TIMEOUT(peers[0]->lines, QList<QByteArray>{later}, timeout);
+        QCOMPARE(relay->counters().linesDropped, 25u);
+        QCOMPARE(logLines(QStringLiteral("line dropped")), 10);
+        QCOMPARE(logLines(QStringLiteral("further ones are only counted")), 1);
+        peers[0]->socket.disconnectFromHost();
+        QTRY_COMPARE_WITH_TIMEOUT(gone.size(), 1, timeout);
+        QCOMPARE(logLines(QStringLiteral("left, 25 lines dropped")), 1);
     }
 
     void overLongLineIsDroppedAndTheClientStays_data() {
@@ -330,6 +279,25 @@ private slots:
         QVERIFY2(unsent > maxBacklog && unsent <= maxBacklog + sent.first().size(), qPrintable(line));
         // The stuck client finds its connection ended.
         QVERIFY(stuck.endsWithin(timeout));
+    }
+
+    void clientsThatReadKeepUpWithABurst() {
+        // A burst far beyond a small bound: the relay takes it in parts and lets the system send each
+        // part, so no reading client ever counts as holding a backlog.
+        const auto relay = startRelay(16 * 1024);
+        auto peers = greetedPeers(*relay, 3);
+        QByteArray burst;
+        QList<QByteArray> sent;
+        while (burst.size() < 4 * 1024 * 1024) {
+            sent << messageLine(QStringLiteral("burst %1 ").arg(sent.size()), 3000);
+            burst += sent.last();
+        }
+        peers[0]->send(burst);
+        for (const auto &peer : peers)
+            QTRY_COMPARE_WITH_TIMEOUT(peer->lines.size(), sent.size(), timeout);
+        for (const auto &peer : peers)
+            QCOMPARE(peer->lines, sent);
+        QCOMPARE(relay->counters().backlogDisconnects, 0u);
     }
 
     void partialLineOfVanishedClientReachesNobody_data() {
@@ -449,13 +417,17 @@ private slots:
         QCOMPARE(relay.logged(QStringLiteral("listening on *:%1").arg(relay.port())), 1);
         // Without --listen it takes IPv4 and IPv6 clients alike.
         Peer overIpv4(relay.port(), QHostAddress::LocalHost);
-        Peer overIpv6(relay.port(), QHostAddress::LocalHostIPv6);
+        // A machine without IPv6 on its loopback tests the IPv4 side twice.
+        const QHostAddress ipv6 = QTcpServer().listen(QHostAddress::LocalHostIPv6, 0)
+                                      ? QHostAddress::LocalHostIPv6
+                                      : QHostAddress::LocalHost;
+        Peer overIpv6(relay.port(), ipv6);
         overIpv4.greet(QStringLiteral("孔琴"));
         overIpv6.greet(QStringLiteral("张海燕"));
         QTRY_COMPARE_WITH_TIMEOUT(relay.logged(QStringLiteral("greeted as")), 2, timeout);
-        QCOMPARE(
-            relay.logged(QStringLiteral("[::1]:%1 greeted as \"张海燕\"").arg(overIpv6.socket.localPort())),
-            1);
+        QCOMPARE(relay.logged(addressForLog(ipv6, overIpv6.socket.localPort()) +
+                              QStringLiteral(" greeted as \"张海燕\"")),
+                 1);
         QCOMPARE(
             relay.logged(QStringLiteral("127.0.0.1:%1 greeted as \"孔琴\"").arg(overIpv4.socket.localPort())),
             1);
