@@ -1,6 +1,7 @@
 // The message board tab's widgets: lines in a sender's font, a header continuing the format in force,
 // the view following its last line, the input box's styling and limit, and the view's menu.
 #include "messages/gui/board_tab.h"
+#include "support/board_fonts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -35,11 +36,8 @@ class TestBoardTab : public QObject {
 private slots:
     void linesCarryTheSendersFont() {
         BoardTab tab;
-        BoardFont font;
-        font.face = QStringLiteral("黑体");
-        font.setSize(16);
-        font.colour = 0x000000FF; // red
-        font.style = BoardFont::Bold | BoardFont::Underline;
+        const BoardFont font = fontOf(0x000000FF /* red */, 16, BoardFont::DefaultPitch, 134,
+                                      BoardFont::Bold | BoardFont::Underline, QStringLiteral("黑体"));
         tab.appendLine(QStringLiteral("08:30:15 李明: "));
         tab.appendLine(QStringLiteral("     今晚加班"), font);
         tab.appendLine(QStringLiteral("08:31:00 张海燕: "));
@@ -81,11 +79,8 @@ private slots:
 
     void theInputBoxTakesItsStyle() {
         BoardTab tab;
-        BoardFont font;
-        font.face = QStringLiteral("楷体");
-        font.setSize(20);
-        font.colour = 0x00FF0000; // blue
-        font.style = BoardFont::Italic;
+        const BoardFont font = fontOf(0x00FF0000 /* blue */, 20, BoardFont::DefaultPitch, 134,
+                                      BoardFont::Italic, QStringLiteral("楷体"));
         tab.setInputFont(font);
         tab.setInputBackground(QColor(0xA6, 0xCA, 0xF0));
         tab.setViewBackground(QColor(0xC0, 0xDC, 0xC0));

@@ -3,25 +3,13 @@
 #include "common/errors.h"
 #include "messages/colour_text.h"
 #include "messages/font_text.h"
+#include "support/board_fonts.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTest>
 
-Q_DECLARE_METATYPE(BoardFont)
-
 namespace {
-
-BoardFont fontOf(quint32 colour, int size, int pitch, int charset, int style, const QString &face) {
-    BoardFont font;
-    font.colour = colour;
-    font.setSize(size);
-    font.pitch = pitch;
-    font.charset = charset;
-    font.style = style;
-    font.face = face;
-    return font;
-}
 
 // The text of the error a call throws, or nothing when it throws none.
 template <typename Call> QString errorOf(Call call) {

@@ -3,23 +3,11 @@
 // and the first character's format.
 #include "messages/colour_text.h"
 #include "messages/rich_text.h"
+#include "support/board_fonts.h"
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(BoardFont)
-
 namespace {
-
-BoardFont fontOf(quint32 colour, int size, int pitch, int charset, int style, const QString &face) {
-    BoardFont font;
-    font.colour = colour;
-    font.setSize(size);
-    font.pitch = pitch;
-    font.charset = charset;
-    font.style = style;
-    font.face = face;
-    return font;
-}
 
 BoardFont songTi() {
     return fontOf(0xFF000008, 11, BoardFont::DefaultPitch, 0, 0, QStringLiteral("宋体"));
