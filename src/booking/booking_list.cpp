@@ -46,25 +46,29 @@ void BookingList::reload() {
 }
 
 void BookingList::add() {
+    if (appendBooking({{QStringLiteral("byxm"), QStringLiteral("新登记人")},
+                       {QStringLiteral("yybynb"), QStringLiteral("地方")},
+                       {QStringLiteral("sfhmd"), filter_ == BookingFilter::Special}}))
+        data_.tovan.edit();
+}
+
+bool BookingList::appendBooking(const QList<std::pair<QString, QVariant>> &values) {
     Dataset &tovan = data_.tovan;
     const QDateTime now = Clock::current().now();
-    {
-        InsertPermit permit(tovan);
-        bool appended = false;
-        // A pending change of the current booking is stored first.
-        if (!storingBooking(tovan, prompter_, [&] { appended = tovan.append(); }) || !appended)
-            return;
-        tovan.setValue(QStringLiteral("djsj"), now);
-        tovan.setValue(QStringLiteral("yysj"), now.addDays(1));
-        tovan.setValue(QStringLiteral("byxm"), QStringLiteral("新登记人"));
-        tovan.setValue(QStringLiteral("djryxm"), ward_.userName);
-        tovan.setValue(QStringLiteral("yydj"), QStringLiteral("3"));
-        tovan.setValue(QStringLiteral("yybynb"), QStringLiteral("地方"));
-        tovan.setValue(QStringLiteral("ksmpy"), ward_.deptCode);
-        tovan.setValue(QStringLiteral("sfhmd"), filter_ == BookingFilter::Special);
-        tovan.post();
-    }
-    tovan.edit();
+    InsertPermit permit(tovan);
+    bool appended = false;
+    // A pending change of the current booking is stored first.
+    if (!storingBooking(tovan, prompter_, [&] { appended = tovan.append(); }) || !appended)
+        return false;
+    tovan.setValue(QStringLiteral("djsj"), now);
+    tovan.setValue(QStringLiteral("yysj"), now.addDays(1));
+    tovan.setValue(QStringLiteral("djryxm"), ward_.userName);
+    tovan.setValue(QStringLiteral("yydj"), QStringLiteral("3"));
+    tovan.setValue(QStringLiteral("ksmpy"), ward_.deptCode);
+    for (const auto &[field, value] : values)
+        tovan.setValue(field, value);
+    tovan.post();
+    return true;
 }
 
 bool BookingList::save() {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <utility>
 
 class Dataset;
 class Tdata1;
@@ -29,6 +30,11 @@ public:
 
     // BitBtn8Click: a new booking, stored at once and left in editing for the user to fill in.
     void add();
+    // A new booking of the department, registered now by the user, booked for the same time tomorrow,
+    // grade "3", with further field values; stored at once and left current. It stays in the list shown
+    // whatever the filter until the next load. False (nothing appended) when the pending change of the
+    // current booking, stored first, was refused.
+    bool appendBooking(const QList<std::pair<QString, QVariant>> &values);
     // BitBtn10Click: the four checks in order, then the current booking is stored. False when a
     // check refused (on an empty list the first one does) or another workstation changed the booking.
     bool save();
