@@ -168,6 +168,7 @@ private slots:
         QCOMPARE(row[6].toDateTime(), clock.now());
         QCOMPARE(row[7].toDateTime(), clock.now().addDays(1));
         QCOMPARE(row[8].toString(), QStringLiteral("3"));
+        QVERIFY(!row[9].isNull());
         QCOMPARE(row[9].toBool(), false);
         QCOMPARE(row[10].toString(), QStringLiteral("XNK"));
         // Second diagnosis, phones, contact, relation and remark stay empty whatever the record holds.
