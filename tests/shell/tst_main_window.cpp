@@ -10,6 +10,7 @@
 #include "db/data.h"
 #include "messages/gui/board_tab.h"
 #include "messages/message_line.h"
+#include "patients/gui/jw.h"
 #include "shell/gui/About.h"
 #include "shell/gui/hs.h"
 #include "shell/login.h"
@@ -22,6 +23,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -156,6 +158,39 @@ private slots:
             button->click();
             QCOMPARE(prompter.calls, (QList<Call>{noBed}));
         }
+    }
+
+    void returningButtonBooksThePatientPickedInTheSearch() {
+        db.run(QStringLiteral(
+            "INSERT INTO jb.grzl (byid, zwid2, xmpy, byxm, byxb, xrnb, bynl, zd1, cyzd, gzz_2) VALUES "
+            "('20261101080000', 'XNK', 'LQ', '刘强', '男', '', 58, '冠心病', '肺炎', X'FFD8FF5C2700FFD9')"));
+        TmainForm &w = openWindow();
+        QPushButton *button = w.bookingTab()->returningButton();
+        QCOMPARE(button->text(), QStringLiteral("添加既往"));
+        QVERIFY(button->isEnabled());
+        QString caption;
+        // The nurse finds the record by its initials and picks it with "确定".
+        QTimer::singleShot(0, this, [&caption] {
+            auto *search = qobject_cast<TjwForm *>(QApplication::activeModalWidget());
+            QVERIFY(search);
+            caption = search->windowTitle();
+            QTest::keyClicks(search->initialsBox(), QStringLiteral("lq"));
+            search->findChild<QPushButton *>(QStringLiteral("SpeedButton1"))->click();
+            search->grid()->selectRow(0);
+            search->findChild<QPushButton *>(QStringLiteral("btn2"))->click();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(caption, QStringLiteral("既往患者预约登记"));
+        QVERIFY(prompter.calls.isEmpty());
+        QCOMPARE(db.hexOf(QStringLiteral("SELECT gzz_2 FROM jb.rydj WHERE byid = '20261101080000'")),
+                 QStringLiteral("FFD8FF5C2700FFD9"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT CONCAT_WS('|', byxm, yybynb, byl, byzd1, yydj, sfhmd, "
+                                          "djryxm, byzd2) FROM jb.rydj WHERE byid = '20261101080000'"))
+                     .toString(),
+                 QStringLiteral("刘强|地方|58|冠心病|3|0|孔琴"));
+        // The new booking is the current one in the grid and on the tab.
+        QCOMPARE(w.bookingTab()->nameField()->text(), QStringLiteral("刘强"));
+        QCOMPARE(w.bookingGrid()->table()->currentIndex().row(), data->tovan.recordCount() - 1);
     }
 
     void stripShowsDesignCaptionsUntilTheFirstCount() {

@@ -144,8 +144,6 @@ BookingTab::BookingTab(BookingList &bookings, Prompter &prompter, const WardCont
     BitBtn9 = named(new QPushButton(QStringLiteral("删  除"), this), QStringLiteral("BitBtn9"));
     BitBtn10 = named(new QPushButton(QStringLiteral("保  存"), this), QStringLiteral("BitBtn10"));
     BitBtn4 = named(new QPushButton(QStringLiteral("刷  新"), this), QStringLiteral("BitBtn4"));
-    // Booking a returning patient needs the patient search, which comes later.
-    Button1->setEnabled(false);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     for (QPushButton *button : {Button1, BitBtn8, BitBtn9, BitBtn10, BitBtn4}) {

@@ -37,6 +37,7 @@ TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWid
       patientInfo_(data1, prompter, recordDialog_, bedBoard_),
       searchDialog_(data1, prompter, ward_, recordDialog_, this),
       admission_(data1, prompter, ward_, bedBoard_, bookingList_, recordDialog_, searchDialog_, *this),
+      returningBooking_(data1, ward_, bookingList_, searchDialog_),
       discharge_(data1, prompter, ward_, bedBoard_), cancelAdmission_(data1, prompter, bedBoard_),
       bedEditorDialog_(prompter, this),
       bedEditing_(data1, prompter, ward_, bedBoard_, bedItems_, *this, bedEditorDialog_) {
@@ -104,6 +105,7 @@ void TmainForm::buildFrame() {
     PageControl1->addTab(bedTab_, QStringLiteral("床位浏览"));
     PageControl1->addTab(boardTab_, QStringLiteral("留言板"));
     connect(bookingTab_->refreshButton(), &QPushButton::clicked, this, &TmainForm::BitBtn4Click);
+    connect(bookingTab_->returningButton(), &QPushButton::clicked, this, &TmainForm::Button1Click);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (PageControl1->widget(index) == bedTab_)
             TabSheet2Show();
@@ -355,6 +357,10 @@ void TmainForm::BitBtn4Click() {
         bookingList_.reload();
         bedBoard_.rereadBedsAndRecount();
     });
+}
+
+void TmainForm::Button1Click() {
+    guarded(prompter_, [this] { returningBooking_.Button1Click(); });
 }
 
 void TmainForm::TabSheet2Show() {

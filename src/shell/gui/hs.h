@@ -16,6 +16,7 @@
 #include "patients/gui/jw.h"
 #include "shell/main_shell.h"
 #include "shell/patient_info.h"
+#include "shell/returning_booking.h"
 #include "shell/startup.h"
 
 #include <QMainWindow>
@@ -74,6 +75,8 @@ public:
     static int msecsToNextMinute(const QDateTime &now);
     // BitBtn4Click: "刷  新" on both tabs and "刷新" in the grid's menu.
     void BitBtn4Click();
+    // Button1Click: "添加既往" on the booking tab.
+    void Button1Click();
 
     QLabel *freeBedLabel(int column) const;
     QLabel *clockPanel() const { return clockPanel_; }
@@ -153,6 +156,7 @@ private:
     PatientInfo patientInfo_;
     DialogSearchRunner searchDialog_;
     AdmissionWorkflows admission_;
+    ReturningBooking returningBooking_;
     Discharge discharge_;
     CancelAdmission cancelAdmission_;
     DialogBedEditorRunner bedEditorDialog_;
