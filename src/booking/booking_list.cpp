@@ -67,7 +67,13 @@ bool BookingList::appendBooking(const QList<std::pair<QString, QVariant>> &value
     tovan.setValue(QStringLiteral("ksmpy"), ward_.deptCode);
     for (const auto &[field, value] : values)
         tovan.setValue(field, value);
-    tovan.post();
+    try {
+        tovan.post();
+    } catch (...) {
+        // A booking the server refused is not kept in the list, where a later move would store it.
+        tovan.cancel();
+        throw;
+    }
     return true;
 }
 

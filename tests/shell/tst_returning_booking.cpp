@@ -263,6 +263,15 @@ private slots:
         QCOMPARE(prompter.calls[0].caption, QStringLiteral("Vexbel系统"));
         QCOMPARE(prompter.calls[0].icon, Icon::Error);
         QVERIFY(data->tovan.insertRefused()); // the refusal is back after the failure too
+        // The refused booking is not left in the list for a later store.
+        const int listed = data->tovan.recordCount();
+        QCOMPARE(data->tovan.state(), Dataset::State::Browse);
+        db.admin().executeText(QStringLiteral("DROP TRIGGER jb.fail_booking_insert"));
+        data->tovan.first();
+        QCOMPARE(data->tovan.recordCount(), listed);
+        QCOMPARE(bookingCount(), before);
+        for (int row = 0; row < listed; ++row)
+            QVERIFY(data->tovan.valueAt(row, QStringLiteral("byxm")).toString() != QStringLiteral("刘强"));
     }
 };
 
