@@ -419,10 +419,12 @@ private slots:
         const QStringList texts{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
                                 QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六")};
         for (int i = 0; i < texts.size(); ++i) {
-            (i % 2 == 0 ? first : second).send(texts[i]);
+            Workstation &sender = i % 2 == 0 ? first : second;
+            sender.send(texts[i]);
             if (i == 2)
                 otherWard.send(QStringLiteral("骨科留言"));
-            QTest::qWait(30);
+            // The next message goes out once this one came back, so the relay saw them in this order.
+            QVERIFY(sender.tickUntilLines(2 * (i + 1)));
         }
         QVERIFY(first.tickUntilLines(12));
         QVERIFY(second.tickUntilLines(12));
