@@ -9,20 +9,22 @@
 
 namespace {
 
-// Every stay of the period gives one admitting name (sz 1) and one managing name (jg 1); the names are
-// grouped and summed on the server, so one statement serves any number of stays, and the index
-// (ksmpy, cysj) finds the period's rows for both halves.
+// One statement reads the period's stays once (through the index (ksmpy, cysj)) and groups them by their
+// pair of doctors; the few pairs are then unfolded into one admitting and one managing count each and
+// summed per name. Half the row reads of a UNION of the admitting and the managing names, the same result.
 // - Names are grouped and ordered by their bytes (CAST AS BINARY): the columns hold GBK bytes, so a name
 //   is one doctor exactly when its bytes are equal (latin1_bin alone would pad spaces), and GBK byte order
 //   is the order a table of GBK names sorted by name gives (pinyin order for the common characters).
 // - A NULL or empty (or only blank) name counts for nobody.
 // - The names keep their full length: nothing is cut to a column width.
-const QString statisticsSql =
-    QStringLiteral("SELECT MIN(s.xm) AS xm, SUM(s.sz) AS sz, SUM(s.jg) AS jg FROM ("
-                   " SELECT szys AS xm, 1 AS sz, 0 AS jg FROM crygl WHERE ksmpy = ? AND cysj BETWEEN ? AND ?"
-                   " UNION ALL"
-                   " SELECT jgys AS xm, 0 AS sz, 1 AS jg FROM crygl WHERE ksmpy = ? AND cysj BETWEEN ? AND ?"
-                   ") s WHERE s.xm <> '' GROUP BY CAST(s.xm AS BINARY) ORDER BY CAST(s.xm AS BINARY)");
+const QString statisticsSql = QStringLiteral(
+    "SELECT MIN(s.xm) AS xm, SUM(s.sz) AS sz, SUM(s.jg) AS jg FROM ("
+    " SELECT IF(side.managing, pair.jgys, pair.szys) AS xm, IF(side.managing, 0, pair.n) AS sz,"
+    "  IF(side.managing, pair.n, 0) AS jg"
+    " FROM (SELECT MIN(szys) AS szys, MIN(jgys) AS jgys, COUNT(*) AS n FROM crygl"
+    "  WHERE ksmpy = ? AND cysj BETWEEN ? AND ? GROUP BY CAST(szys AS BINARY), CAST(jgys AS BINARY)) pair"
+    " CROSS JOIN (SELECT 0 AS managing UNION ALL SELECT 1) side"
+    ") s WHERE s.xm <> '' GROUP BY CAST(s.xm AS BINARY) ORDER BY CAST(s.xm AS BINARY)");
 
 // Columns a terminal gives a character: two for CJK and full-width forms, one otherwise.
 int displayWidth(const QString &text) {
@@ -67,7 +69,7 @@ QVector<QStringList> tableCells(const WorkStatistics &statistics) {
 
 WorkStatistics computeWorkStatistics(Connection &jb, const QString &deptCode, const QDate &from,
                                      const QDate &to) {
-    const QueryResult result = jb.query(statisticsSql, {deptCode, from, to, deptCode, from, to});
+    const QueryResult result = jb.query(statisticsSql, {deptCode, from, to});
     WorkStatistics statistics;
     statistics.rows.reserve(result.rows.size());
     for (const auto &values : result.rows) {

@@ -188,8 +188,13 @@ private slots:
             << 2;
         // Names are the same doctor only when they are the same text.
         QTest::newRow("a trailing blank is another name")
-            << QStringList{QStringLiteral("XNK|2026-12-10|李明|李明 ")} << first << last
-            << QStringList{QStringLiteral("李明 1 0 1"), QStringLiteral("李明  0 1 1")} << 1 << 1;
+            << QStringList{QStringLiteral("XNK|2026-12-10|李明|李明 "),
+                           QStringLiteral("XNK|2026-12-11|李明 |王五"),
+                           QStringLiteral("XNK|2026-12-12|李明|王五")}
+            << first << last
+            << QStringList{QStringLiteral("李明 2 0 2"), QStringLiteral("李明  1 1 2"),
+                           QStringLiteral("王五 0 2 2")}
+            << 3 << 3;
     }
     void countsPerDoctor() {
         QFETCH(QStringList, stays);
