@@ -12,6 +12,7 @@
 #include "support/test_database.h"
 #include "support/typing.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPrintPreviewDialog>
@@ -132,6 +133,8 @@ private slots:
     }
 
     void countFillsTheGridAndFooter() {
+        QAbstractItemModelTester tester(form->grid()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         clickCount();
         QCOMPARE(gridRows(), (QStringList{QStringLiteral("李明 0 2 2"), QStringLiteral("张海燕 2 1 3")}));
         QCOMPARE(form->footer()->texts(), (QStringList{QStringLiteral("合计"), QStringLiteral("2"),

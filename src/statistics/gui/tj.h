@@ -32,7 +32,6 @@ public:
 
     // What the printout of the shown result holds.
     WorkStatisticsPrintout printout() const;
-    const WorkStatistics &result() const { return result_; }
 
     QTableView *grid() const { return DBGridEh2; }
     ColumnFooter *footer() const { return footer_; }
