@@ -5,6 +5,7 @@
 #include "booking/gui/booking_grid.h"
 #include "booking/gui/booking_tab.h"
 #include "common/clock.h"
+#include "common/gui/date_field.h"
 #include "common/ward_context.h"
 #include "common/wire_form.h"
 #include "db/data.h"
@@ -15,6 +16,7 @@
 #include "shell/gui/hs.h"
 #include "shell/login.h"
 #include "shell/main_shell.h"
+#include "statistics/gui/tj.h"
 #include "support/relay_stand_in.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
@@ -428,7 +430,7 @@ private slots:
         });
         closeAbout.start(50);
         window->FormCreate();
-        // 关于, 还原 and 退出 did nothing: no box, no show step, no question.
+        // 关于, 还原, 统计 and 退出 did nothing: no box, no show step, no question.
         QVERIFY(!trayUser.windowShownDuringLogin);
         QCOMPARE(trayUser.titleDuringLogin, QStringLiteral("Vexbel系统"));
         QVERIFY(!aboutOpened);
@@ -557,6 +559,27 @@ private slots:
         });
         w.aboutClicked();
         QVERIFY(seen);
+    }
+
+    void trayStatisticsOpensTheStatisticsWindow() {
+        TmainForm &w = openWindow();
+        QAction *statistics = w.trayMenu()->actions().at(2);
+        QCOMPARE(statistics->text(), QStringLiteral("统计"));
+        QVERIFY(statistics->isEnabled());
+        bool seen = false;
+        QTimer::singleShot(0, this, [&seen, &w] {
+            auto *form = qobject_cast<TtjForm *>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            QCOMPARE(form->parentWidget(), &w);
+            QCOMPARE(form->windowTitle(), QStringLiteral("工作统计"));
+            // The period ends today, by the program's clock.
+            QCOMPARE(form->endPicker()->date(), QDate(2026, 12, 31));
+            seen = true;
+            form->close();
+        });
+        statistics->trigger();
+        QVERIFY(seen);
+        QVERIFY(w.findChildren<TtjForm *>().isEmpty()); // destroyed when closed
     }
 
     void refreshShowsOtherWorkstationsChanges() {

@@ -1,6 +1,7 @@
 // tovanctl against the real server: a complete schema passes, and every missing table, missing field or
 // text column in another character set is listed and fails the check; the account file's mode and the
 // account's privileges are warned about; help and unknown commands.
+#include "support/statistics_ward.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
 #include "tools/schema_check.h"
@@ -228,6 +229,99 @@ private slots:
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 1);
         QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains(QStringLiteral("连接失败")));
+    }
+
+    // tovanctl stats: the window's counts for a month-end report.
+    void statsAsTextAndCsv_data() {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("text") << QStringList{}
+                              << QStringLiteral("姓名    收治人数  经治人数  合计\n"
+                                                "李明           0         2     2\n"
+                                                "张海燕         2         1     3\n"
+                                                "合计           2         3     5\n");
+        QTest::newRow("csv") << QStringList{QStringLiteral("--csv")}
+                             << QStringLiteral(
+                                    "姓名,收治人数,经治人数,合计\n李明,0,2,2\n张海燕,2,1,3\n合计,2,3,5\n");
+    }
+    void statsAsTextAndCsv() {
+        QFETCH(QStringList, extra);
+        QFETCH(QString, output);
+        db.freshWard(decemberStaysSql());
+        const Output run =
+            tool(QStringList{QStringLiteral("stats"), QStringLiteral("--dept"), QStringLiteral("XNK"),
+                             QStringLiteral("--from"), QStringLiteral("2026-12-01"), QStringLiteral("--to"),
+                             QStringLiteral("2026-12-31")} +
+                 extra);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(run.out, output);
+        QCOMPARE(run.err, QString());
+    }
+
+    void statsWritesThePrintout() {
+        db.freshWard(decemberStaysSql());
+        QTemporaryDir out;
+        const QString pdf = QDir(out.path()).filePath(QStringLiteral("十二月.pdf"));
+        // Run from a script without a display: the printout is drawn offscreen.
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+                                    QStringLiteral("WAYLAND_DISPLAY")})
+            environment.remove(name);
+        process.setProcessEnvironment(environment);
+        process.start(QDir(install.path()).filePath(QStringLiteral("tovanctl")),
+                      {QStringLiteral("stats"), QStringLiteral("--dept"), QStringLiteral("XNK"),
+                       QStringLiteral("--from"), QStringLiteral("2026-12-01"), QStringLiteral("--to"),
+                       QStringLiteral("2026-12-31"), QStringLiteral("--pdf"), pdf});
+        QVERIFY(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitCode() == 0, qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("已写入 ") + pdf + QStringLiteral("（1 页）")), qPrintable(err));
+        QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).startsWith(QStringLiteral("姓名")));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        QCOMPARE(text.exitCode(), 0);
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).remove(QLatin1Char(' '));
+        // The department's name and the hospital come from the users and the hospital row.
+        for (const QString &part :
+             {QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"), QStringLiteral("内科"),
+              QStringLiteral("统计单"), QStringLiteral("李明022"), QStringLiteral("张海燕213"),
+              QStringLiteral("Nerrow测试医院第1/1")})
+            QVERIFY2(printed.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + printed));
+    }
+
+    void statsRefusesBadArguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("problem");
+        const QString from = QStringLiteral("--from"), to = QStringLiteral("--to"),
+                      dept = QStringLiteral("--dept");
+        const QString day = QStringLiteral("2026-12-01");
+        QTest::newRow("no department") << QStringList{from, day, to, day} << QStringLiteral("缺少 --dept");
+        QTest::newRow("no end") << QStringList{dept, QStringLiteral("XNK"), from, day}
+                                << QStringLiteral("缺少 --to");
+        QTest::newRow("bad date") << QStringList{dept, QStringLiteral("XNK"),
+                                                 from, QStringLiteral("2026-13-01"),
+                                                 to,   day}
+                                  << QStringLiteral("--from 的日期“2026-13-01”不是 YYYY-MM-DD");
+        QTest::newRow("date in another form")
+            << QStringList{dept, QStringLiteral("XNK"), from, day, to, QStringLiteral("31.12.2026")}
+            << QStringLiteral("--to 的日期“31.12.2026”不是 YYYY-MM-DD");
+        QTest::newRow("value missing")
+            << QStringList{dept, QStringLiteral("XNK"), from, day, to} << QStringLiteral("--to 缺少值");
+        QTest::newRow("unknown option")
+            << QStringList{dept, QStringLiteral("XNK"), QStringLiteral("--month"), day}
+            << QStringLiteral("未知的参数“--month”");
+    }
+    void statsRefusesBadArguments() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, problem);
+        const Output run = tool(QStringList{QStringLiteral("stats")} + args);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(
+            run.err.startsWith(QStringLiteral("tovanctl stats: ") + problem + QStringLiteral("\nusage: ")),
+            qPrintable(run.err));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "messages/gui/board_tab.h"
 #include "messages/gui/new_message_icons.h"
 #include "shell/gui/About.h"
+#include "statistics/gui/tj.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -206,8 +207,7 @@ void TmainForm::buildTray() {
             &TmainForm::aboutClicked);
     connect(trayMenu_->addAction(QStringLiteral("还原")), &QAction::triggered, this,
             &TmainForm::restoreClicked);
-    // The work statistics come with their own window.
-    trayMenu_->addAction(QStringLiteral("统计"))->setEnabled(false);
+    connect(trayMenu_->addAction(QStringLiteral("统计")), &QAction::triggered, this, &TmainForm::N1Click);
     connect(trayMenu_->addAction(QStringLiteral("退出")), &QAction::triggered, this, &TmainForm::exitClicked);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return; // without a tray, the close box asks the exit question instead
@@ -331,6 +331,13 @@ void TmainForm::aboutClicked() {
         return; // the tray menu waits for the login and the show step
     TAboutBox about(isVisible() ? this : nullptr);
     about.exec();
+}
+
+void TmainForm::N1Click() {
+    if (!shownOnce_)
+        return;
+    TtjForm statistics(data_, ward_, prompter_, this);
+    statistics.exec();
 }
 
 void TmainForm::restoreClicked() {

@@ -64,6 +64,7 @@ public:
 
     // Tray menu and clicks; until the window was first shown (the login and the show step) they do nothing.
     void aboutClicked();   // 关于, double-click on the status bar
+    void N1Click();        // 统计: the work statistics window
     void restoreClicked(); // 还原, double-click on the tray icon
     void exitClicked();    // 退出: the exit question decides
     // The clock timer's tick: the time, then the timer set to the next full minute.

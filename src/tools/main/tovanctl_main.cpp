@@ -4,13 +4,21 @@
 #include "common/process_setup.h"
 #include "db/connection.h"
 #include "db/data.h"
+#include "statistics/statistics_printout.h"
+#include "statistics/work_statistics.h"
 #include "tools/account_check.h"
 #include "tools/initials_tools.h"
 #include "tools/schema_check.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPdfWriter>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +39,7 @@ int usage(QTextStream &stream, int status) {
         << "usage: tovanctl check\n"
            "       tovanctl initials [--options N] [--max N]\n"
            "       tovanctl reindex-initials [--dept CODE]\n"
+           "       tovanctl stats --dept CODE --from YYYY-MM-DD --to YYYY-MM-DD [--csv] [--pdf FILE]\n"
            "  check             connect with use.ini and tovan.cnf beside tovanctl, report the server\n"
            "                    version and whether xytx and jb hold every table and field the ward\n"
            "                    program uses; warns when tovan.cnf is readable by other users or the\n"
@@ -42,6 +51,10 @@ int usage(QTextStream &stream, int status) {
            "                    symbol), --max the longest result (default 255); needs no database\n"
            "  reindex-initials  recompute the stored initials grzl.xmpy from the names grzl.byxm for\n"
            "                    the records of department CODE (grzl.zwid2), or of all departments\n"
+           "  stats             per doctor, the stays of department CODE discharged from --from to --to\n"
+           "                    (both days included) with that admitting doctor (收治人数) and that\n"
+           "                    managing doctor (经治人数), and the sums; --csv as CSV with a header\n"
+           "                    row, --pdf also writes the printout of the statistics window to FILE\n"
            "  --help            this text\n";
     stream.flush();
     return status;
@@ -127,11 +140,133 @@ int runReindexInitials(const ReindexArguments &arguments) {
     }
 }
 
+// tovanctl stats --dept CODE --from YYYY-MM-DD --to YYYY-MM-DD [--csv] [--pdf FILE]
+struct StatsArguments {
+    QString deptCode;
+    QDate from;
+    QDate to;
+    bool csv = false;
+    QString pdfFile;
+};
+
+// The arguments after the verb, or what is wrong with them.
+std::optional<StatsArguments> parseStatsArguments(const QStringList &arguments, QString &problem) {
+    StatsArguments parsed;
+    QString from, to;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &name = arguments[i];
+        if (name == QStringLiteral("--csv")) {
+            parsed.csv = true;
+            continue;
+        }
+        QString *value = name == QStringLiteral("--dept")   ? &parsed.deptCode
+                         : name == QStringLiteral("--from") ? &from
+                         : name == QStringLiteral("--to")   ? &to
+                         : name == QStringLiteral("--pdf")  ? &parsed.pdfFile
+                                                            : nullptr;
+        if (value == nullptr) {
+            problem = QStringLiteral("未知的参数“%1”").arg(name);
+            return std::nullopt;
+        }
+        if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+            problem = QStringLiteral("%1 缺少值").arg(name);
+            return std::nullopt;
+        }
+        *value = arguments[++i];
+    }
+    const struct {
+        const char *name;
+        const QString &value;
+    } required[] = {{"--dept", parsed.deptCode}, {"--from", from}, {"--to", to}};
+    for (const auto &option : required) {
+        if (option.value.isEmpty()) {
+            problem = QStringLiteral("缺少 %1").arg(QLatin1String(option.name));
+            return std::nullopt;
+        }
+    }
+    parsed.from = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
+    parsed.to = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
+    for (const auto &[name, text, date] :
+         {std::tuple{"--from", from, parsed.from}, std::tuple{"--to", to, parsed.to}}) {
+        if (!date.isValid()) {
+            problem = QStringLiteral("%1 的日期“%2”不是 YYYY-MM-DD").arg(QLatin1String(name), text);
+            return std::nullopt;
+        }
+    }
+    return parsed;
+}
+
+// The department's name as its users' rows give it, and the hospital's name, for the printout.
+QString firstText(Connection &xytx, const QString &sql, const QVariantList &params = {}) {
+    const QueryResult result = xytx.query(sql, params);
+    return result.rows.isEmpty() ? QString() : result.rows.first().value(0).toString();
+}
+
+int runStats(const StatsArguments &arguments) {
+    Tdata1 data(QCoreApplication::applicationDirPath());
+    data.settings = ConnectionSettings::read(data.programFolder());
+    Connection jb;
+    Connection xytx;
+    try {
+        jb.open(data.optionsFor(QStringLiteral("jb")));
+        if (!arguments.pdfFile.isEmpty())
+            xytx.open(data.optionsFor(QStringLiteral("xytx")));
+    } catch (const std::exception &error) {
+        err() << "连接失败: " << failureText(data, error) << "\n";
+        return 1;
+    }
+    try {
+        const WorkStatistics statistics =
+            computeWorkStatistics(jb, arguments.deptCode, arguments.from, arguments.to);
+        out() << (arguments.csv ? workStatisticsCsv(statistics) : workStatisticsText(statistics));
+        if (arguments.pdfFile.isEmpty())
+            return 0;
+        const QString deptName = firstText(
+            xytx,
+            QStringLiteral("SELECT ksm_1 FROM yhm WHERE ksmpy_1 = ? AND ksm_1 <> '' ORDER BY id LIMIT 1"),
+            {arguments.deptCode});
+        const QString unitName = firstText(xytx, QStringLiteral("SELECT dw_1 FROM dw ORDER BY id LIMIT 1"));
+        QPdfWriter pdf(arguments.pdfFile);
+        setWorkStatisticsPage(pdf);
+        pdf.setResolution(300);
+        pdf.setTitle(workStatisticsTitle(arguments.from, arguments.to, deptName));
+        const int pages = printWorkStatistics(
+            pdf, {workStatisticsTitle(arguments.from, arguments.to, deptName), unitName, statistics});
+        if (QFile(arguments.pdfFile).size() == 0) {
+            err() << "无法写入 " << arguments.pdfFile << "\n";
+            return 1;
+        }
+        err() << "已写入 " << arguments.pdfFile << "（" << pages << " 页）\n";
+        return 0;
+    } catch (const std::exception &error) {
+        err() << "数据库错误: " << exceptionText(error) << "\n";
+        return 1;
+    }
+}
+
+// The PDF printout needs fonts, so a QGuiApplication; without a display it draws offscreen.
+bool needsGuiApplication(int argc, char *argv[]) {
+    if (argc < 2 || qstrcmp(argv[1], "stats") != 0)
+        return false;
+    for (int i = 2; i < argc; ++i)
+        if (qstrcmp(argv[i], "--pdf") == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
     cacheLocalTimeZone();
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (needsGuiApplication(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();
@@ -147,6 +282,14 @@ int main(int argc, char *argv[]) {
     } else if (verb == QStringLiteral("reindex-initials")) {
         const auto arguments = parseReindexArguments(args.mid(1));
         status = arguments ? runReindexInitials(*arguments) : usage();
+    } else if (verb == QStringLiteral("stats")) {
+        QString problem;
+        if (const auto arguments = parseStatsArguments(args.mid(1), problem)) {
+            status = runStats(*arguments);
+        } else {
+            err() << "tovanctl stats: " << problem << "\n";
+            status = usage();
+        }
     } else if (verb == QStringLiteral("check")) {
         status = usage();
     } else {
