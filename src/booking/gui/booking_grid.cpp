@@ -10,9 +10,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPainter>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -32,7 +30,8 @@ public:
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override {
         const QVariant value = index.data(Qt::EditRole);
-        static_cast<QDateEdit *>(editor)->setDate(value.isValid() ? value.toDateTime().date() : Clock::current().today());
+        static_cast<QDateEdit *>(editor)->setDate(value.isValid() ? value.toDateTime().date()
+                                                                  : Clock::current().today());
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
         model->setData(index, static_cast<QDateEdit *>(editor)->date());
@@ -40,38 +39,6 @@ public:
 };
 
 } // namespace
-
-GridFooter::GridFooter(QTableView *table, QWidget *parent) : QWidget(parent), table_(table) {
-    setObjectName(QStringLiteral("DBGridEh2Footer"));
-    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
-    connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
-}
-
-void GridFooter::setTexts(const QStringList &texts) {
-    texts_ = texts;
-    update();
-}
-
-QSize GridFooter::sizeHint() const { return {100, fontMetrics().height() + 8}; }
-
-void GridFooter::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0xA6, 0xCA, 0xF0));
-    const QHeaderView *header = table_->horizontalHeader();
-    // The footer lies beside the table, not inside it: both positions are taken in window coordinates.
-    const int offset = table_->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
-    p.setPen(QColor(0x80, 0x80, 0x80));
-    for (int column = 0; column < header->count(); ++column) {
-        const QRect cell(offset + header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
-        p.drawLine(cell.topRight(), cell.bottomRight());
-        if (column < texts_.size()) {
-            p.setPen(Qt::black);
-            p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignCenter, texts_[column]);
-            p.setPen(QColor(0x80, 0x80, 0x80));
-        }
-    }
-    p.drawLine(rect().topLeft(), rect().topRight());
-}
 
 BookingGrid::BookingGrid(Dataset &bookings, Prompter &prompter, QWidget *parent)
     : QWidget(parent), bookings_(bookings), prompter_(prompter) {
@@ -81,7 +48,8 @@ BookingGrid::BookingGrid(Dataset &bookings, Prompter &prompter, QWidget *parent)
     DBGridEh2->setModel(model_);
     DBGridEh2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh2->setSelectionMode(QAbstractItemView::SingleSelection);
-    // A double-click on a booking is the admission; the booked day is edited by clicking a selected cell or F2.
+    // A double-click on a booking is the admission; the booked day is edited by clicking a selected cell or
+    // F2.
     DBGridEh2->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     DBGridEh2->setItemDelegateForColumn(BookingGridModel::BookedDay, new DayDelegate(DBGridEh2));
     DBGridEh2->verticalHeader()->setVisible(false);
@@ -92,9 +60,11 @@ BookingGrid::BookingGrid(Dataset &bookings, Prompter &prompter, QWidget *parent)
     DBGridEh2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DBGridEh2->setWordWrap(false);
     DBGridEh2->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGridEh2->setStyleSheet(QStringLiteral("QTableView { selection-background-color: #0A246A; selection-color: white; }"));
+    DBGridEh2->setStyleSheet(
+        QStringLiteral("QTableView { selection-background-color: #0A246A; selection-color: white; }"));
 
-    footer_ = new GridFooter(DBGridEh2, this);
+    footer_ = new ColumnFooter(DBGridEh2, QColor(0xA6, 0xCA, 0xF0), this);
+    footer_->setObjectName(QStringLiteral("DBGridEh2Footer"));
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -140,7 +110,8 @@ void BookingGrid::selectCurrentRow() {
     const int row = bookings_.isOpen() ? bookings_.currentIndex() : -1;
     if (row >= 0 && row < model_->rowCount()) {
         const QModelIndex index = model_->index(row, BookingGridModel::Name);
-        DBGridEh2->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        DBGridEh2->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
         DBGridEh2->scrollTo(index);
     } else {
         DBGridEh2->selectionModel()->clear();
@@ -149,7 +120,8 @@ void BookingGrid::selectCurrentRow() {
 }
 
 void BookingGrid::updateFooter() {
-    footer_->setTexts({QString(), QStringLiteral("合计"), QString::number(model_->rowCount()), QStringLiteral("人"), QString()});
+    footer_->setTexts({QString(), QStringLiteral("合计"), QString::number(model_->rowCount()),
+                       QStringLiteral("人"), QString()});
 }
 
 void BookingGrid::resizeEvent(QResizeEvent *event) {

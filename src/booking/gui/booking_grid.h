@@ -2,6 +2,7 @@
 // drop-down of the booked day. It follows the booking dataset's current row and moves it.
 #pragma once
 
+#include "common/gui/column_footer.h"
 #include "common/prompter.h"
 
 #include <QTableView>
@@ -11,24 +12,6 @@ class BookingGridModel;
 class Dataset;
 class QMenu;
 
-// One footer row painted under a table view's columns.
-class GridFooter : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit GridFooter(QTableView *table, QWidget *parent = nullptr);
-    void setTexts(const QStringList &texts);
-    const QStringList &texts() const { return texts_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QTableView *table_;
-    QStringList texts_;
-};
-
 class BookingGrid : public QWidget {
     Q_OBJECT
 
@@ -36,7 +19,7 @@ public:
     BookingGrid(Dataset &bookings, Prompter &prompter, QWidget *parent = nullptr);
 
     QTableView *table() const { return DBGridEh2; }
-    GridFooter *footer() const { return footer_; }
+    ColumnFooter *footer() const { return footer_; }
     BookingGridModel *model() const { return model_; }
     // The context menu: "占床" (admission) and "刷新".
     QMenu *contextMenu() const { return PopupMenu2; }
@@ -59,7 +42,7 @@ private:
     Prompter &prompter_;
     BookingGridModel *model_;
     QTableView *DBGridEh2;
-    GridFooter *footer_;
+    ColumnFooter *footer_;
     QMenu *PopupMenu2;
     QAction *admitAction_;
     QAction *refreshAction_;
