@@ -33,6 +33,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QContextMenuEvent>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -580,6 +582,21 @@ private slots:
         statistics->trigger();
         QVERIFY(seen);
         QVERIFY(w.findChildren<TtjForm *>().isEmpty()); // destroyed when closed
+    }
+
+    // Where the desktop shows no tray icons, the status bar's context menu is the tray's menu.
+    void statusBarOffersTheTrayMenu() {
+        TmainForm &w = openWindow();
+        QStatusBar *bar = w.statusBar();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(20, 5), bar->mapToGlobal(QPoint(20, 5)));
+        QApplication::sendEvent(w.clockPanel(), &menuEvent);
+        QTRY_VERIFY(w.trayMenu()->isVisible());
+        QStringList items;
+        for (QAction *action : w.trayMenu()->actions())
+            items << action->text();
+        QCOMPARE(items, (QStringList{QStringLiteral("关于"), QStringLiteral("还原"), QStringLiteral("统计"),
+                                     QStringLiteral("退出")}));
+        w.trayMenu()->close();
     }
 
     void refreshShowsOtherWorkstationsChanges() {

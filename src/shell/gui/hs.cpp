@@ -167,6 +167,10 @@ void TmainForm::buildFrame() {
     statusBar()->addWidget(hospitalPanel_);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->installEventFilter(this);
+    // The tray's menu also opens from the status bar, for desktops that show no tray icons.
+    statusBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(statusBar(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { trayMenu_->popup(statusBar()->mapToGlobal(at)); });
     clockPanel_->installEventFilter(this);
     hospitalPanel_->installEventFilter(this);
 
