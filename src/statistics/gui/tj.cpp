@@ -179,6 +179,11 @@ void TtjForm::Button2Click() {
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName(QStringLiteral("PrintDBGridEh1"));
     preview.setWindowTitle(QStringLiteral("打印预览"));
+    // Large enough to read the page; the preview's own size shows a page the size of a stamp.
+    if (const QWidget *main = window()->parentWidget())
+        preview.resize(main->size().expandedTo(QSize(900, 700)));
+    else
+        preview.resize(900, 700);
     const WorkStatisticsPrintout document = printout();
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [&document](QPrinter *target) { printWorkStatistics(*target, document); });
