@@ -12,6 +12,7 @@
 #include <QVideoFrameFormat>
 #include <QVideoSink>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 
@@ -205,20 +206,24 @@ private slots:
         QCOMPARE(camera.currentFrame().size(), QSize(300, 50));
     }
 
-    // The backend may deliver frames on a thread of its own; the picture is announced on the camera's.
+    // A backend may announce frames on a thread of its own (the sink's signal is emitted there, as a
+    // backend's streaming thread does); the picture is announced on the camera's thread all the same.
     void aFrameFromAnotherThreadArrivesOnTheCamerasThread() {
         SystemCamera camera;
         QVERIFY(camera.videoSink());
-        QThread *announcedOn = nullptr;
-        connect(&camera, &CameraSource::frameArrived, this, [&] { announcedOn = QThread::currentThread(); });
+        std::atomic<QThread *> announcedOn = nullptr;
+        connect(
+            &camera, &CameraSource::frameArrived, this, [&] { announcedOn = QThread::currentThread(); },
+            Qt::DirectConnection);
         QVideoSink *sink = camera.videoSink();
         std::unique_ptr<QThread> backend(QThread::create([sink] {
-            sink->setVideoFrame(packedFrame(QSize(64, 48), QVideoFrameFormat::Format_XRGB8888, {1, 2, 3, 0}));
+            emit sink->videoFrameChanged(
+                packedFrame(QSize(64, 48), QVideoFrameFormat::Format_XRGB8888, {1, 2, 3, 0}));
         }));
         backend->start();
         QVERIFY(backend->wait(5000));
         QTRY_VERIFY(announcedOn != nullptr);
-        QCOMPARE(announcedOn, QThread::currentThread());
+        QCOMPARE(announcedOn.load(), QThread::currentThread());
         QCOMPARE(camera.currentFrame().size(), QSize(64, 48));
     }
 
