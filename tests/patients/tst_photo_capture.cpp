@@ -255,13 +255,13 @@ private slots:
         QTest::addColumn<QRect>("still");
         QTest::addColumn<QPoint>("dropped");
         QTest::addColumn<QPoint>("rests");
-        const QRect camera(0, 0, 520, 390);
-        QTest::newRow("inside") << camera << QPoint(100, 5) << QPoint(100, 5);
-        QTest::newRow("above the top") << camera << QPoint(100, -40) << QPoint(100, 0);
-        QTest::newRow("left of the left") << camera << QPoint(-70, 5) << QPoint(0, 5);
-        QTest::newRow("below the bottom") << camera << QPoint(100, 300) << QPoint(100, 12);
-        QTest::newRow("right of the right") << camera << QPoint(400, 5) << QPoint(260, 5);
-        QTest::newRow("past a corner") << camera << QPoint(-9, 900) << QPoint(0, 12);
+        const QRect cameraStill(0, 0, 520, 390);
+        QTest::newRow("inside") << cameraStill << QPoint(100, 5) << QPoint(100, 5);
+        QTest::newRow("above the top") << cameraStill << QPoint(100, -40) << QPoint(100, 0);
+        QTest::newRow("left of the left") << cameraStill << QPoint(-70, 5) << QPoint(0, 5);
+        QTest::newRow("below the bottom") << cameraStill << QPoint(100, 300) << QPoint(100, 12);
+        QTest::newRow("right of the right") << cameraStill << QPoint(400, 5) << QPoint(260, 5);
+        QTest::newRow("past a corner") << cameraStill << QPoint(-9, 900) << QPoint(0, 12);
         // A file still 252 wide: the right edge is applied last and wins over the left.
         QTest::newRow("narrower still") << QRect(0, 0, 252, 378) << QPoint(30, 20) << QPoint(-8, 0);
     }
