@@ -112,6 +112,7 @@ void PhotoCapture::Button2Click() {
     stillSize_ = captureArea_;
     still_ = stretched(frame, stillSize_, stillSize_);
     stillVisible_ = true;
+    keepFrameOnStill();
 }
 
 void PhotoCapture::ButtoncxClick(const std::function<QString()> &chooseFile) {
@@ -131,6 +132,12 @@ void PhotoCapture::ButtoncxClick(const std::function<QString()> &chooseFile) {
     stillSize_ = drawn;
     still_ = stretched(picture, drawn, drawn);
     stillVisible_ = true;
+    keepFrameOnStill();
+}
+
+void PhotoCapture::keepFrameOnStill() {
+    // The frame stays inside the still, also when a new still is smaller than the last.
+    framePosition_ = pushedInside(framePosition_, stillRect());
 }
 
 QPoint PhotoCapture::pushedInside(QPoint topLeft, const QRect &stillRect) {

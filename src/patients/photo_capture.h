@@ -84,7 +84,7 @@ public:
     int ticks() const { return ticks_; }
     // Fits the live picture's box and the still to the camera's aspect ratio.
     void Bmovk();
-    // "抓  拍": a still from the running preview.
+    // "抓  拍": a still from the running preview. A new still brings the frame back inside it.
     void Button2Click();
     // "照片添加": the still is cleared and hidden, then chooseFile names a JPEG file (empty: cancelled)
     // that becomes the still.
@@ -118,6 +118,8 @@ public:
     PhotoRatio lastRatio() const { return lastRatio_; }
 
 private:
+    void keepFrameOnStill();
+
     Tdata1 &data_;
     Prompter &prompter_;
     CameraSource &camera_;

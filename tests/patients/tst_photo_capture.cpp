@@ -164,6 +164,8 @@ private slots:
         QCOMPARE(capture->captureArea(), QSize(254, 380));
         QVERIFY(capture->stillVisible());
         QVERIFY(nearColour(capture->still().pixel(251, 377), blockColour(999, 1499)));
+        // The frame, centred on the first capture area, is brought back onto the narrower still.
+        QCOMPARE(capture->framePosition(), QPoint(-8, 0));
     }
 
     void aCancelledFileLeavesTheStillEmptyAndHidden() {

@@ -131,7 +131,11 @@ TzplrForm::TzplrForm(Tdata1 &dataModule, Prompter &prompter, CameraSource &camer
     captureColumn_ = new QWidget(client_);
     Panel4 = new QWidget(captureColumn_);
     Panel4->setObjectName(QStringLiteral("Panel4"));
+    // Darker than the dialog, so the area shows before it holds a still.
     Panel4->setAutoFillBackground(true);
+    QPalette area = Panel4->palette();
+    area.setColor(QPalette::Window, area.color(QPalette::Mid));
+    Panel4->setPalette(area);
     Image1 = new QLabel(Panel4);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
