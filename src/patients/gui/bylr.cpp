@@ -8,6 +8,7 @@
 #include "common/ward_context.h"
 #include "db/data.h"
 #include "db/gui/field_binding.h"
+#include "patients/gui/zplr.h"
 #include "patients/jpeg.h"
 
 #include <QCheckBox>
@@ -78,9 +79,9 @@ QComboBox *TbylrForm::choice(const QString &field, const QStringList &items) {
 }
 
 TbylrForm::TbylrForm(Tdata1 &dataModule, Prompter &prompter, const WardContext &ward,
-                     RecordEntryRequest request, BedIconRule bedIcon, QWidget *parent)
+                     RecordEntryRequest request, BedIconRule bedIcon, QWidget *parent, CameraFactory camera)
     : QDialog(parent), data_(dataModule), prompter_(prompter), ward_(ward),
-      entry_(dataModule, prompter, ward, std::move(request), std::move(bedIcon)) {
+      entry_(dataModule, prompter, ward, std::move(request), std::move(bedIcon)), camera_(std::move(camera)) {
     setObjectName(QStringLiteral("bylrForm"));
     setWindowTitle(QStringLiteral("患者录入"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -209,8 +210,7 @@ TbylrForm::TbylrForm(Tdata1 &dataModule, Prompter &prompter, const WardContext &
     SpeedButton4->setObjectName(QStringLiteral("SpeedButton4"));
     SpeedButton4->setToolTip(QStringLiteral("拍照"));
     SpeedButton4->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    // Taking a photograph comes with the photo dialog.
-    SpeedButton4->setEnabled(false);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TbylrForm::SpeedButton4Click);
     SpeedButton5 = new QToolButton(this);
     SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
     SpeedButton5->setToolTip(QStringLiteral("删除照片"));
@@ -295,6 +295,20 @@ void TbylrForm::btn2Click() {
         accept();
 }
 
+void TbylrForm::SpeedButton4Click() {
+    // A camera that cannot be made leaves the files: the photo dialog still loads them.
+    std::unique_ptr<CameraSource> camera;
+    if (camera_)
+        guarded(prompter_, [this, &camera] { camera = camera_(); });
+    if (!camera)
+        camera = std::make_unique<NoCamera>();
+    {
+        TzplrForm dialog(data_, prompter_, *camera, this);
+        dialog.exec();
+    }
+    showphoto();
+}
+
 void TbylrForm::btn3Click() {
     reject();
 }
@@ -309,7 +323,7 @@ void TbylrForm::done(int result) {
 
 RecordEntryResult DialogRecordRunner::runRecordDialog(const RecordEntryRequest &request,
                                                       const QString &caption) {
-    TbylrForm dialog(data_, prompter_, ward_, request, bedIcon_, parent_);
+    TbylrForm dialog(data_, prompter_, ward_, request, bedIcon_, parent_, camera_);
     dialog.setWindowTitle(caption);
     dialog.exec();
     return dialog.entry().result();

@@ -2,6 +2,7 @@
 // the bed, the photo, "保  存" and "关  闭".
 #pragma once
 
+#include "patients/photo_capture.h"
 #include "patients/record_entry.h"
 
 #include <QDialog>
@@ -19,15 +20,18 @@ class TbylrForm : public QDialog {
 
 public:
     // The pick lists come from ward; request says what the caller asks of the dialog; the save
-    // recomputes bed icons with bedIcon.
+    // recomputes bed icons with bedIcon. Each opening of the photo dialog gets its camera from camera
+    // (without one, photos come from files only).
     TbylrForm(Tdata1 &data, Prompter &prompter, const WardContext &ward, RecordEntryRequest request,
-              BedIconRule bedIcon, QWidget *parent = nullptr);
+              BedIconRule bedIcon, QWidget *parent = nullptr, CameraFactory camera = {});
 
     RecordEntry &entry() { return entry_; }
     // The texts of the boxes the save checks and writes.
     RecordEntry::Shown shown() const;
     void btn2Click(); // 保  存
     void btn3Click(); // 关  闭
+    // Take photo: the photo dialog on the current record, then its photo shown again.
+    void SpeedButton4Click();
     void showphoto();
     QLabel *photoBox() const { return Photo; }
 
@@ -44,6 +48,7 @@ private:
     Prompter &prompter_;
     const WardContext &ward_;
     RecordEntry entry_;
+    CameraFactory camera_;
     bool shownOnce_ = false;
     bool closed_ = false;
 
@@ -71,8 +76,9 @@ private:
 class DialogRecordRunner : public RecordDialogRunner {
 public:
     DialogRecordRunner(Tdata1 &data, Prompter &prompter, const WardContext &ward, BedIconRule bedIcon,
-                       QWidget *parent = nullptr)
-        : data_(data), prompter_(prompter), ward_(ward), bedIcon_(std::move(bedIcon)), parent_(parent) {}
+                       QWidget *parent = nullptr, CameraFactory camera = {})
+        : data_(data), prompter_(prompter), ward_(ward), bedIcon_(std::move(bedIcon)), parent_(parent),
+          camera_(std::move(camera)) {}
     RecordEntryResult runRecordDialog(const RecordEntryRequest &request, const QString &caption) override;
 
 private:
@@ -81,6 +87,7 @@ private:
     const WardContext &ward_;
     BedIconRule bedIcon_;
     QWidget *parent_;
+    CameraFactory camera_;
 };
 
 // The fixed pick lists of the record.
