@@ -176,6 +176,9 @@ void PhotoCapture::Button4Click() {
 }
 
 void PhotoCapture::Button6Click() {
+    // Nothing cut yet: nothing to store, and the changes typed into the record stay as they are.
+    if (portrait_.isNull())
+        return;
     Dataset &grzl = data_.grzl;
     try {
         const QByteArray jpeg = encodeJpeg(portrait_);

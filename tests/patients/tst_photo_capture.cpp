@@ -315,11 +315,16 @@ private slots:
         const QByteArray before = storedPhoto(key);
         QVERIFY(!before.isEmpty());
         openRecord(key);
+        // A change typed into the record dialog is kept for its own 保  存.
+        data->grzl.setValue(QStringLiteral("byjtzz"), QStringLiteral("南京路2号"));
         capture->Button2Click();
         capture->Button6Click();
         QVERIFY(prompter.calls.isEmpty());
         QCOMPARE(storedPhoto(key), before);
-        QCOMPARE(data->grzl.state(), Dataset::State::Browse);
+        QCOMPARE(data->grzl.state(), Dataset::State::Edit);
+        QCOMPARE(data->grzl.text(QStringLiteral("byjtzz")), QStringLiteral("南京路2号"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT byjtzz FROM jb.grzl WHERE byid = ?"), {key}).toString(),
+                 QStringLiteral("北京路1号"));
     }
 
     // A store that fails cancels the record's pending edit, with the changes made in the record dialog;
@@ -327,7 +332,6 @@ private slots:
     void aFailedStoreCancelsThePendingEdit_data() {
         QTest::addColumn<bool>("cut");
         QTest::addColumn<bool>("changedElsewhere");
-        QTest::newRow("nothing cut yet") << false << false;
         QTest::newRow("row changed by another workstation") << true << true;
     }
     void aFailedStoreCancelsThePendingEdit() {

@@ -347,15 +347,25 @@ private slots:
         auto *address = record.findChild<QLineEdit *>(QStringLiteral("byjtzzEdit"));
         address->selectAll();
         QTest::keyClicks(address, QStringLiteral("Nanjing Rd"));
-        onPhotoDialog(record, [](TzplrForm &photo) {
+        bool keptBeforeTheCut = false;
+        onPhotoDialog(record, [&](TzplrForm &photo) {
             photo.findChild<QPushButton *>(QStringLiteral("Button2"))->click();
-            photo.findChild<QPushButton *>(QStringLiteral("Button6"))->click(); // nothing cut yet
+            // 保  存 before any cut does nothing: the typed address is still pending.
+            photo.findChild<QPushButton *>(QStringLiteral("Button6"))->click();
+            keptBeforeTheCut = data->grzl.state() == Dataset::State::Edit &&
+                               data->grzl.text(QStringLiteral("byjtzz")) == QStringLiteral("Nanjing Rd");
+            // Another workstation changes the record; the store after the cut fails and is cancelled.
+            db.admin().execute(QStringLiteral("UPDATE jb.grzl SET byjtzz = '西安路3号' WHERE byid = ?"),
+                               {key});
+            photo.findChild<QPushButton *>(QStringLiteral("Button4"))->click();
+            photo.findChild<QPushButton *>(QStringLiteral("Button6"))->click();
         });
         record.findChild<QToolButton *>(QStringLiteral("SpeedButton4"))->click();
+        QVERIFY(keptBeforeTheCut);
         QVERIFY(prompter.calls.isEmpty());
         QCOMPARE(address->text(), QStringLiteral("北京路1号"));
         QCOMPARE(data->grzl.state(), Dataset::State::Browse);
-        QCOMPARE(stored(QStringLiteral("byjtzz"), key).toString(), QStringLiteral("北京路1号"));
+        QCOMPARE(stored(QStringLiteral("byjtzz"), key).toString(), QStringLiteral("西安路3号"));
         QCOMPARE(stored(QStringLiteral("gzz_2"), key).toByteArray(), photoBefore);
         record.reject();
     }

@@ -13,6 +13,7 @@
 #include "db/data.h"
 #include "messages/gui/board_tab.h"
 #include "messages/gui/new_message_icons.h"
+#include "patients/gui/system_camera.h"
 #include "shell/gui/About.h"
 #include "statistics/gui/tj.h"
 
@@ -34,7 +35,7 @@ TmainForm::TmainForm(Tdata1 &data1, Prompter &prompter, LoginRunner &login, QWid
     : QMainWindow(parent), data_(data1), prompter_(prompter), startup_(data1, prompter, login, ward_),
       bookingList_(data1, prompter, ward_), shell_(data1, bookingList_, prompter, ward_),
       bedBoard_(data1, prompter, ward_, bedItems_, *this),
-      recordDialog_(data1, prompter, ward_, showimg, this),
+      recordDialog_(data1, prompter, ward_, showimg, this, [] { return systemCamera(); }),
       patientInfo_(data1, prompter, recordDialog_, bedBoard_),
       searchDialog_(data1, prompter, ward_, recordDialog_, this),
       admission_(data1, prompter, ward_, bedBoard_, bookingList_, recordDialog_, searchDialog_, *this),
