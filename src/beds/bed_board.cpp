@@ -2,6 +2,7 @@
 #include "beds/bed_board.h"
 
 #include "beds/bed_view_model.h"
+#include "beds/bed_words.h"
 #include "common/error_guard.h"
 #include "common/errors.h"
 #include "common/ward_context.h"
@@ -188,6 +189,9 @@ void BedBoard::ListView1DragDrop(int sourceRow, int targetRow) {
     newSource.texts[1] = target.patientName();
     newSource.caption = source.bedName() + source.roomKind() + QLatin1Char('\r') + target.patientName();
     newSource.image = icons.bedNowNamedSource;
+    // The rows now hold the exchanged patients and bookings under the beds' own names.
+    newTarget.words = bedInWords(bedWordsFieldsAt(data_.Ctemp, rowNamed(data_.Ctemp, target.bedName())));
+    newSource.words = bedInWords(bedWordsFieldsAt(data_.Ctemp, rowNamed(data_.Ctemp, source.bedName())));
     items_.setItem(targetRow, newTarget);
     items_.setItem(sourceRow, newSource);
     view_.selectBedRow(targetRow);

@@ -1,6 +1,7 @@
 // Bed markers, icon rules, free-bed summary and bed items.
 #include "beds/bed_rules.h"
 
+#include "beds/bed_words.h"
 #include "db/dataset.h"
 
 using namespace beds;
@@ -9,19 +10,17 @@ bool beds::isSpareBed(const QString &name) {
     return name == spareBedName;
 }
 
-namespace {
-
-const QString man = QStringLiteral("男");
-const QString woman = QStringLiteral("女");
-const QString civilian = QStringLiteral("地方");
-const QString military = QStringLiteral("部队");
-
-bool maleBed(const QString &category) {
+bool beds::isMaleBed(const QString &category) {
     return category == civilianMaleBed || category == militaryMaleBed;
 }
-bool femaleBed(const QString &category) {
+bool beds::isFemaleBed(const QString &category) {
     return category == civilianFemaleBed || category == militaryFemaleBed;
 }
+bool beds::isMilitaryBed(const QString &category) {
+    return category == militaryMaleBed || category == militaryFemaleBed;
+}
+
+namespace {
 
 // Column of a category in the tables below, -1 for none.
 int bedColumn(const QString &category) {
@@ -40,15 +39,15 @@ int bedColumn(const QString &category) {
 void applyDischarge(const BedIconFields &bed, int &icon, int maleToday, int femaleToday, int maleTomorrow,
                     int femaleTomorrow) {
     if (bed.jhcysj == QStringLiteral("1")) {
-        if (maleBed(bed.bcnb))
+        if (isMaleBed(bed.bcnb))
             icon = maleToday;
-        else if (femaleBed(bed.bcnb))
+        else if (isFemaleBed(bed.bcnb))
             icon = femaleToday;
     }
     if (bed.jhcysj == QStringLiteral("2")) {
-        if (maleBed(bed.bcnb))
+        if (isMaleBed(bed.bcnb))
             icon = maleTomorrow;
-        else if (femaleBed(bed.bcnb))
+        else if (isFemaleBed(bed.bcnb))
             icon = femaleTomorrow;
     }
 }
@@ -159,6 +158,7 @@ BedItem bedItemAt(const Dataset &beds, int row) {
         name + room + QLatin1Char('\r') + patient + QLatin1Char('*') + text(QStringLiteral("phxm"));
     item.image = static_cast<int>(beds.valueAt(row, QStringLiteral("img")).toLongLong());
     item.texts = {name, patient, text(QStringLiteral("mmyid")), room};
+    item.words = bedInWords(bedWordsFieldsAt(beds, row));
     return item;
 }
 

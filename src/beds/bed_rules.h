@@ -15,8 +15,16 @@ inline const QString civilianMaleBed = QStringLiteral("地方男床");
 inline const QString civilianFemaleBed = QStringLiteral("地方女床");
 inline const QString militaryMaleBed = QStringLiteral("部队男床");
 inline const QString militaryFemaleBed = QStringLiteral("部队女床");
+// A patient's sex (byxb, yybyxb) and category (ksnb, yybynb).
+inline const QString man = QStringLiteral("男");
+inline const QString woman = QStringLiteral("女");
+inline const QString civilian = QStringLiteral("地方");
+inline const QString military = QStringLiteral("部队");
 
 bool isSpareBed(const QString &name);
+bool isMaleBed(const QString &category);
+bool isFemaleBed(const QString &category);
+bool isMilitaryBed(const QString &category);
 
 } // namespace beds
 
@@ -56,6 +64,7 @@ struct BedItem {
     QString caption;              // mc + myidid + CR + byxm + "*" + phxm
     int image = 0;                // img
     std::array<QString, 4> texts; // [0] mc, [1] byxm, [2] mmyid as decimal text, [3] myidid
+    QString words;                // what the bed's fields say (bedInWords), shown under the caption
 
     const QString &bedName() const { return texts[0]; }
     const QString &patientName() const { return texts[1]; }

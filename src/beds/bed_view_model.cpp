@@ -7,6 +7,17 @@
 #include <QCoreApplication>
 #include <QMimeData>
 
+namespace {
+
+// The caption's CR breaks the line in the view.
+QString shownCaption(const BedItem &item) {
+    QString shown = item.caption;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+} // namespace
+
 const QString BedViewModel::mimeType = QStringLiteral("application/x-tovan-bed");
 
 BedViewModel::BedViewModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -45,17 +56,16 @@ QVariant BedViewModel::data(const QModelIndex &index, int role) const {
         return {};
     const BedItem &item = items_[index.row()];
     switch (role) {
-    case Qt::DisplayRole: {
-        QString shown = item.caption;
-        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        return shown;
-    }
+    case Qt::DisplayRole:
+        return shownCaption(item);
     case Qt::DecorationRole:
         return bedIcon(item.image);
     case Qt::ToolTipRole:
-        return item.patientName().isEmpty()
-                   ? item.bedName() + item.roomKind()
-                   : item.bedName() + item.roomKind() + QLatin1Char(' ') + item.patientName();
+        // The caption as shown, then what the icon says in words.
+        return item.words.isEmpty() ? shownCaption(item)
+                                    : shownCaption(item) + QLatin1Char('\n') + item.words;
+    case WordsRole:
+        return item.words;
     case CaptionRole:
         return item.caption;
     case BedNameRole:

@@ -21,7 +21,8 @@ public:
         PatientRole,
         OrderNumberRole,
         RoomKindRole,
-        ImageRole
+        ImageRole,
+        WordsRole
     };
     static const QString mimeType;
 

@@ -136,6 +136,9 @@ private slots:
         QCOMPARE(source.image, 1);
         QCOMPARE(source.caption, QStringLiteral("1床双人间\r"));
         QCOMPARE(view->selected, rowOf(QStringLiteral("2床")));
+        // The words under the captions follow the patient.
+        QCOMPARE(target.words, QStringLiteral("住张三（地方男病人），与地方女床性别不符"));
+        QCOMPARE(source.words, QStringLiteral("空床，地方男床"));
         // On the server the patient's row now is 2床, with everything the admission wrote about him.
         QCOMPARE(onServer(QStringLiteral("byxm"), QStringLiteral("2床")).toString(), QStringLiteral("张三"));
         QCOMPARE(onServer(QStringLiteral("id"), QStringLiteral("2床")).toLongLong(), 1);
@@ -175,6 +178,11 @@ private slots:
         QCOMPARE(items->item(rowOf(QStringLiteral("1床"))).image, 26);
         QCOMPARE(items->item(rowOf(QStringLiteral("3床"))).image, 13);
         QCOMPARE(items->item(rowOf(QStringLiteral("3床"))).caption, QStringLiteral("3床三人间\r张三"));
+        QCOMPARE(items->item(rowOf(QStringLiteral("1床"))).words,
+                 QStringLiteral("住王芳（部队女病人），与地方男床性别、类别不符"));
+        QCOMPARE(items->item(rowOf(QStringLiteral("3床"))).words,
+                 QStringLiteral("住张三（地方男病人），与部队女床性别、类别不符\n"
+                                "预约赵敏（部队女病人），2027-01-02入院，与部队女床相符"));
     }
 
     void emptyBedDroppedOnAnOccupiedOneTakesItsPatient() {
