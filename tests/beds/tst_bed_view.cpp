@@ -12,17 +12,25 @@
 #include "support/test_doubles.h"
 #include "support/ward_fixtures.h"
 
+#include "beds/bed_icons.h"
 #include "beds/bed_view_model.h"
+#include "beds/bed_words.h"
+#include "beds/gui/bed_icon_legend.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 class TestBedView : public QObject {
     Q_OBJECT
@@ -128,6 +136,8 @@ private slots:
             1);
         QCOMPARE(window->bedItems().item(window->bedItems().rowOfBed(QStringLiteral("1床"))).patientName(),
                  QString());
+        QCOMPARE(window->bedItems().item(window->bedItems().rowOfBed(QStringLiteral("1床"))).words,
+                 QStringLiteral("空床，地方男床"));
         QCOMPARE(window->freeBedLabel(0)->text(), QStringLiteral("空地方男床2张"));
 
         prompter.clear();
@@ -139,6 +149,74 @@ private slots:
         QVERIFY(db.scalar(QStringLiteral("SELECT byxm FROM jb.cwbh WHERE id = 3")).isNull());
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.crygl")).toLongLong(), 1);
         QCOMPARE(window->freeBedLabel(3)->text(), QStringLiteral("空军人女床1张"));
+    }
+
+    // Hovering a bed: its caption, then what its icon says.
+    void hoveringABedShowsItsWords() {
+        window->tabs()->setCurrentWidget(window->bedTab());
+        QAbstractItemModel *model = beds()->model();
+        const auto toolTipOf = [&](const QString &bed) {
+            return model->index(window->bedItems().rowOfBed(bed), 0).data(Qt::ToolTipRole).toString();
+        };
+        QCOMPARE(toolTipOf(QStringLiteral("1床")),
+                 QStringLiteral("1床双人间\n张三*李子\n住张三（地方男病人），与地方男床相符"));
+        QCOMPARE(toolTipOf(QStringLiteral("6床")), QStringLiteral("6床单人间\n*\n未设床位类别，空床"));
+        const QString booked = QStringLiteral("4床三人间\n*\n空床，部队男床\n"
+                                              "预约钱进（部队男病人），2027-01-03入院，与部队男床相符");
+        QCOMPARE(toolTipOf(QStringLiteral("4床")), booked);
+        // Through the view, as the window system asks for it.
+        const QPoint at = pointOf(QStringLiteral("4床"));
+        QHelpEvent help(QEvent::ToolTip, at, beds()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(beds()->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), booked);
+        QToolTip::hideText();
+        // Another workstation books 1床 and plans the discharge: the refresh brings the words along.
+        db.run(QStringLiteral("UPDATE jb.cwbh SET jhcysj = '2', yybyxm = '孙七', yybyxb = '女', "
+                              "yysj = '2027-01-05' WHERE id = 1"));
+        window->bedTab()->refreshButton()->click();
+        QCOMPARE(toolTipOf(QStringLiteral("1床")),
+                 QStringLiteral("1床双人间\n张三*李子\n住张三（地方男病人），与地方男床相符，明天出院\n"
+                                "预约孙七（女病人），2027-01-05入院，与地方男床性别不符"));
+    }
+
+    // The bed view's context menu opens the legend: each icon with its words.
+    void contextMenuOpensTheIconLegend() {
+        window->tabs()->setCurrentWidget(window->bedTab());
+        const QPoint at = centreOf(0);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, beds()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(beds()->viewport(), &menuEvent);
+        QMenu *menu = window->bedTab()->bedViewMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("图标说明"));
+        int rows = 0;
+        QStringList words;
+        bool iconsDrawn = true;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto *legend = qobject_cast<BedIconLegend *>(QApplication::activeModalWidget());
+            if (!legend)
+                return;
+            title = legend->windowTitle();
+            QTableWidget *table = legend->table();
+            rows = table->rowCount();
+            for (int row = 0; row < rows; ++row) {
+                words << table->item(row, 1)->text();
+                iconsDrawn = iconsDrawn && !table->item(row, 0)->icon().isNull() &&
+                             table->item(row, 0)->text() == QString::number(row);
+            }
+            legend->close();
+        });
+        menu->actions()[0]->trigger();
+        menu->close();
+        QCOMPARE(title, QStringLiteral("图标说明"));
+        QCOMPARE(rows, bedIconCount);
+        QVERIFY(iconsDrawn);
+        for (int index = 0; index < bedIconCount; ++index)
+            QCOMPARE(words[index], bedIconWords(index));
+        QVERIFY(window->bedTab()->findChildren<BedIconLegend *>().isEmpty()); // gone once closed
+        QVERIFY(prompter.calls.isEmpty());
     }
 
     void onlyAnArmedLeftPressStartsADrag() {

@@ -1,15 +1,24 @@
 // Bed tab layout.
 #include "beds/gui/bed_tab.h"
 
+#include "beds/gui/bed_icon_legend.h"
 #include "beds/gui/bed_list_view.h"
 
 #include <QGridLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 BedTab::BedTab(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet2"));
     ListView1 = new BedListView(this);
+    bedViewMenu_ = new QMenu(this);
+    bedViewMenu_->setObjectName(QStringLiteral("BedViewMenu"));
+    connect(bedViewMenu_->addAction(QStringLiteral("图标说明")), &QAction::triggered, this,
+            &BedTab::showIconLegend);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { bedViewMenu_->popup(ListView1->viewport()->mapToGlobal(at)); });
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("GridPanel5"));
@@ -40,4 +49,9 @@ BedTab::BedTab(QWidget *parent) : QWidget(parent) {
     layout->setSpacing(0);
     layout->addWidget(ListView1, 1);
     layout->addWidget(bar);
+}
+
+void BedTab::showIconLegend() {
+    BedIconLegend legend(this);
+    legend.exec();
 }

@@ -1,9 +1,11 @@
-// The bed tab "床位浏览": the bed view ListView1 above, the bar of six bed buttons below.
+// The bed tab "床位浏览": the bed view ListView1 above, the bar of six bed buttons below. The bed view's
+// context menu opens the icon legend.
 #pragma once
 
 #include <QWidget>
 
 class BedListView;
+class QMenu;
 class QPushButton;
 
 class BedTab : public QWidget {
@@ -19,6 +21,10 @@ public:
     QPushButton *dischargeButton() const { return BitBtn7; }
     QPushButton *recordButton() const { return BitBtn13; }
     QPushButton *refreshButton() const { return BitBtn1; }
+    QMenu *bedViewMenu() const { return bedViewMenu_; }
+
+    // "图标说明": the icon legend, shown modally.
+    void showIconLegend();
 
 private:
     BedListView *ListView1;
@@ -28,4 +34,5 @@ private:
     QPushButton *BitBtn7;
     QPushButton *BitBtn13;
     QPushButton *BitBtn1;
+    QMenu *bedViewMenu_;
 };
