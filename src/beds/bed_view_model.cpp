@@ -64,8 +64,6 @@ QVariant BedViewModel::data(const QModelIndex &index, int role) const {
         // The caption as shown, then what the icon says in words.
         return item.words.isEmpty() ? shownCaption(item)
                                     : shownCaption(item) + QLatin1Char('\n') + item.words;
-    case WordsRole:
-        return item.words;
     case CaptionRole:
         return item.caption;
     case BedNameRole:

@@ -21,8 +21,7 @@ public:
         PatientRole,
         OrderNumberRole,
         RoomKindRole,
-        ImageRole,
-        WordsRole
+        ImageRole
     };
     static const QString mimeType;
 
