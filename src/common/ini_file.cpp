@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -206,6 +207,7 @@ void IniFile::save() const {
         break;
     }
 
+    QDir().mkpath(QFileInfo(path_).absolutePath());
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw WardError(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path_)));
@@ -213,4 +215,10 @@ void IniFile::save() const {
 
 QString yhIniPath(const QString &programFolder) {
     return QDir(programFolder).filePath(QStringLiteral("yh.ini"));
+}
+
+IniFile settingsIni(const SettingsFolders &folders, const QString &name) {
+    IniFile ini(folders.readable(name));
+    ini.setPath(folders.writable(name));
+    return ini;
 }

@@ -2,6 +2,8 @@
 // GBK, with every other section, key, comment and blank line left as it was.
 #pragma once
 
+#include "common/settings_location.h"
+
 #include <QList>
 #include <QString>
 
@@ -24,6 +26,8 @@ public:
     explicit IniFile(QString path);
 
     const QString &path() const { return path_; }
+    // Where save() writes from now on; the lines read stay (a user's copy starts from the system's).
+    void setPath(QString path) { path_ = std::move(path); }
     Encoding encoding() const { return encoding_; }
 
     // The value of key in section, trimmed of surrounding white space; defaultValue when the section or
@@ -36,8 +40,8 @@ public:
     // Values are single lines: line breaks in value are written as spaces.
     void setValue(const QString &section, const QString &key, const QString &value);
 
-    // Writes the file (atomically: a new file replaces the old one only when it is complete). Throws
-    // WardError("无法写入文件 PATH") when it cannot be written.
+    // Writes the file (atomically: a new file replaces the old one only when it is complete), creating
+    // its folder when missing. Throws WardError("无法写入文件 PATH") when it cannot be written.
     void save() const;
 
 private:
@@ -56,5 +60,13 @@ private:
     QList<Line> lines_;
 };
 
-// The per-workstation settings yh.ini (remembered login code, message board styling) beside the program.
+// The copy of yh.ini beside the program.
 QString yhIniPath(const QString &programFolder);
+
+// A settings file the programs write (use.ini, yh.ini), read where folders.readable() says and saved
+// where folders.writable() says.
+IniFile settingsIni(const SettingsFolders &folders, const QString &name);
+// The per-user settings yh.ini (remembered login code, message board styling).
+inline IniFile yhIni(const SettingsFolders &folders) {
+    return settingsIni(folders, QStringLiteral("yh.ini"));
+}

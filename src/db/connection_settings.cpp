@@ -8,8 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+ConnectionSettings ConnectionSettings::read(const SettingsFolders &folders) {
+    return fromFile(folders.readable(QStringLiteral("use.ini")));
+}
+
 ConnectionSettings ConnectionSettings::read(const QString &folder) {
-    const IniFile ini(QDir(folder).filePath(QStringLiteral("use.ini")));
+    return fromFile(QDir(folder).filePath(QStringLiteral("use.ini")));
+}
+
+ConnectionSettings ConnectionSettings::fromFile(const QString &path) {
+    const IniFile ini(path);
     ConnectionSettings settings;
     // "localhost" would make the connector use a local socket; the local machine over TCP is meant.
     settings.host = ini.value(QStringLiteral("servers"), QStringLiteral("ip"), QStringLiteral("127.0.0.1"));

@@ -1,6 +1,8 @@
-// The database server's address and port, read from use.ini beside the program, and the check of the
-// account file (tovan.cnf) the programs log in with.
+// The database server's address and port, read from use.ini (SettingsFolders::readable), and the check
+// of the account file (tovan.cnf) the programs log in with.
 #pragma once
+
+#include "common/settings_location.h"
 
 #include <QString>
 
@@ -8,9 +10,12 @@ struct ConnectionSettings {
     QString host; // also the host of the message relay
     QString port; // as written in the file; converted when connecting
 
-    // Reads [servers] "ip" and "port" from folder/use.ini. Never fails: a missing file or key gives
-    // the local machine and "3306".
+    // Reads [servers] "ip" and "port" from the use.ini the folders give, the one setup writes. Never
+    // fails: a missing file or key gives the local machine and "3306".
+    static ConnectionSettings read(const SettingsFolders &folders);
+    // The same from folder/use.ini alone, and from the file at path.
     static ConnectionSettings read(const QString &folder);
+    static ConnectionSettings fromFile(const QString &path);
     // The port as a number; throws WardError when the text is not a port number.
     int portNumber() const;
 };

@@ -4,7 +4,6 @@
 #include "common/error_guard.h"
 #include "common/errors.h"
 
-#include <QDir>
 #include <errmsg.h>
 #include <mysqld_error.h>
 
@@ -12,8 +11,10 @@ QString userColumns() {
     return QStringLiteral("id, xm, xmpy, ksm, ksmpy, ksm_1, ksmpy_1, gzrynb");
 }
 
-Tdata1::Tdata1(QString programFolder, QObject *parent)
-    : QObject(parent), programFolder_(std::move(programFolder)) {
+Tdata1::Tdata1(const QString &programFolder, QObject *parent)
+    : Tdata1(SettingsFolders::standard(programFolder), parent) {}
+
+Tdata1::Tdata1(SettingsFolders folders, QObject *parent) : QObject(parent), folders_(std::move(folders)) {
     yhm.setQuery(QStringLiteral("SELECT ") + userColumns() + QStringLiteral(" FROM yhm ORDER  BY  id"));
     cdw.setQuery(QStringLiteral("SELECT * FROM dw "));
     uitime.setQuery(QStringLiteral("select now() as svTime;"));
@@ -41,7 +42,7 @@ Tdata1::Tdata1(QString programFolder, QObject *parent)
 }
 
 QString Tdata1::accountFile() const {
-    return QDir(programFolder_).filePath(QStringLiteral("tovan.cnf"));
+    return folders_.found(QStringLiteral("tovan.cnf"));
 }
 
 ConnectionOptions Tdata1::optionsFor(const QString &database) const {
@@ -95,7 +96,7 @@ QString Tdata1::failureReason(const std::exception &error) const {
 void Tdata1::DSServerModuleCreate() {
     created_ = false;
     creationError_.clear();
-    settings = ConnectionSettings::read(programFolder_);
+    settings = ConnectionSettings::read(folders_);
     try {
         xytx.close();
         xytx.open(optionsFor(QStringLiteral("xytx")));

@@ -30,8 +30,10 @@ class Tdata1 : public QObject {
     Q_OBJECT
 
 public:
-    // programFolder holds use.ini and the account file tovan.cnf.
-    explicit Tdata1(QString programFolder, QObject *parent = nullptr);
+    // use.ini and the account file tovan.cnf are looked for in folders (SettingsFolders), or in the
+    // standard folders of an executable in programFolder.
+    explicit Tdata1(SettingsFolders folders, QObject *parent = nullptr);
+    explicit Tdata1(const QString &programFolder, QObject *parent = nullptr);
 
     // Reads use.ini, connects both databases and opens yhm, cdw, hlbgbz and czdm. Stops at the first
     // failure without a message; the start-up reports it at its first database step.
@@ -43,7 +45,9 @@ public:
     // missing or broken, access denied, the port not a number; other errors keep their own text.
     QString failureReason(const std::exception &error) const;
 
-    QString programFolder() const { return programFolder_; }
+    QString programFolder() const { return folders_.program; }
+    const SettingsFolders &settingsFolders() const { return folders_; }
+    // The account file the programs log in with: the first tovan.cnf in the folders' order.
     QString accountFile() const;
     // Where and as whom to connect; throws WardError when the port is not a number or the account file
     // cannot be used (checkAccountFile).
@@ -80,7 +84,7 @@ public:
 private:
     void grzlAfterScroll();
 
-    QString programFolder_;
+    SettingsFolders folders_;
     bool created_ = false;
     QString creationError_;
     PhotoPreview photoPreview_;

@@ -149,16 +149,16 @@ void MessageBoard::showLiveMessage(const QString &header, const QString &fontTex
     view_.appendLine(body, font);
 }
 
-QString MessageBoard::yhIni() const {
-    return yhIniPath(data_.programFolder());
+IniFile MessageBoard::boardIni() const {
+    return yhIni(data_.settingsFolders());
 }
 
 QString MessageBoard::boardSetting(const QString &key, const QString &defaultValue) const {
-    return IniFile(yhIni()).value(boardSection, key, defaultValue);
+    return boardIni().value(boardSection, key, defaultValue);
 }
 
 void MessageBoard::writeBoardSetting(const QString &key, const QString &value) const {
-    IniFile ini(yhIni());
+    IniFile ini = boardIni();
     ini.setValue(boardSection, key, value);
     ini.save();
 }

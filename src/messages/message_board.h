@@ -3,6 +3,7 @@
 // of the two boxes kept in yh.ini. The tab and the main window take part through small interfaces.
 #pragma once
 
+#include "common/ini_file.h"
 #include "common/prompter.h"
 #include "messages/font_text.h"
 #include "messages/relay_client.h"
@@ -96,7 +97,7 @@ public:
     static constexpr int maxMessageLength = 255;
 
 private:
-    QString yhIni() const;
+    IniFile boardIni() const; // yh.ini, where the board keeps its styling
     QString boardSetting(const QString &key, const QString &defaultValue) const;
     void writeBoardSetting(const QString &key, const QString &value) const;
     void chooseBackground(const QString &key, bool inputBox);

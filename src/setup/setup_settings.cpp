@@ -4,7 +4,6 @@
 #include "common/ini_file.h"
 #include "common/prompter.h"
 
-#include <QDir>
 #include <QStringList>
 #include <algorithm>
 
@@ -43,18 +42,22 @@ bool isHostLabel(const QString &label) {
 
 } // namespace
 
-SetupSettings::SetupSettings(QString folder) : folder_(std::move(folder)) {}
+namespace {
+const QString useIni = QStringLiteral("use.ini");
+}
+
+SetupSettings::SetupSettings(SettingsFolders folders) : folders_(std::move(folders)) {}
 
 QString SetupSettings::iniPath() const {
-    return QDir(folder_).filePath(QStringLiteral("use.ini"));
+    return folders_.writable(useIni);
 }
 
 QString SetupSettings::serverIp(const QString &localAddress) const {
-    return IniFile(iniPath()).value(section, ipKey, localAddress);
+    return settingsIni(folders_, useIni).value(section, ipKey, localAddress);
 }
 
 QString SetupSettings::serverPort() const {
-    return IniFile(iniPath()).value(section, portKey, QStringLiteral("3306"));
+    return settingsIni(folders_, useIni).value(section, portKey, QStringLiteral("3306"));
 }
 
 bool SetupSettings::isServerAddress(const QString &address) {
@@ -88,7 +91,7 @@ bool SetupSettings::save(const QString &ip, const QString &port, Prompter &promp
         prompter.tell(refusal, QStringLiteral("小错误"), Prompter::Icon::Error);
         return false;
     }
-    IniFile ini(iniPath());
+    IniFile ini = settingsIni(folders_, useIni);
     ini.setValue(section, ipKey, address);
     ini.setValue(section, portKey, portText);
     ini.save();

@@ -1,15 +1,19 @@
 // The settings program's work without its window: the server address and port in use.ini.
 #pragma once
 
+#include "common/settings_location.h"
+
 #include <QString>
 
 class Prompter;
 
-// use.ini in one folder (the executable's in the program), section "servers", keys "ip" and "port".
+// use.ini, section "servers", keys "ip" and "port": read and written where tovan reads it
+// (SettingsFolders::readable and writable over the executable's folders in the program).
 class SetupSettings {
 public:
-    explicit SetupSettings(QString folder);
+    explicit SetupSettings(SettingsFolders folders);
 
+    // The file save() writes, which tovan reads afterwards.
     QString iniPath() const;
 
     // The stored server address, or localAddress when use.ini has none.
@@ -30,5 +34,5 @@ public:
     static bool isServerPort(const QString &port);
 
 private:
-    QString folder_;
+    SettingsFolders folders_;
 };

@@ -15,11 +15,11 @@ const QString section = QStringLiteral("当前用户");
 const QString codeKey = QStringLiteral("djyhm");
 } // namespace
 
-Login::Login(Dataset &yhm, Prompter &prompter, WardContext &ward, QString programFolder)
-    : yhm_(yhm), prompter_(prompter), ward_(ward), programFolder_(std::move(programFolder)) {}
+Login::Login(Dataset &yhm, Prompter &prompter, WardContext &ward, SettingsFolders folders)
+    : yhm_(yhm), prompter_(prompter), ward_(ward), folders_(std::move(folders)) {}
 
 QString Login::open() {
-    const QString code = IniFile(yhIniPath(programFolder_)).value(section, codeKey, QStringLiteral("kq"));
+    const QString code = yhIni(folders_).value(section, codeKey, QStringLiteral("kq"));
     attempt_ = 1;
     result_ = Result::Pending;
     users_.clear();
@@ -52,7 +52,7 @@ void Login::codeKeyReleased(const QString &codeText) {
 }
 
 void Login::rememberCode(const QString &codeText) {
-    IniFile ini(yhIniPath(programFolder_));
+    IniFile ini = yhIni(folders_);
     ini.setValue(section, codeKey, codeText);
     try {
         ini.save();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/prompter.h"
+#include "common/settings_location.h"
 
 #include <QString>
 #include <QVector>
@@ -23,9 +24,9 @@ public:
     static constexpr int maxUsers = 999;
 
     // yhm must be open in the order the dialog lists the users (by name), with their id; it need not
-    // hold the passwords, which the server compares. yh.ini lies in programFolder. A successful login
-    // fills ward.
-    Login(Dataset &yhm, Prompter &prompter, WardContext &ward, QString programFolder);
+    // hold the passwords, which the server compares. yh.ini is looked for and written in folders. A
+    // successful login fills ward.
+    Login(Dataset &yhm, Prompter &prompter, WardContext &ward, SettingsFolders folders);
 
     // Opening the dialog: returns the code to show (yh.ini "djyhm", default "kq"), loads the user list
     // and looks up the info line for it.
@@ -54,7 +55,7 @@ private:
     Dataset &yhm_;
     Prompter &prompter_;
     WardContext &ward_;
-    QString programFolder_;
+    SettingsFolders folders_;
     QVector<User> users_;
     QString infoLine_;
     QString lastMatchedCode_;

@@ -8,6 +8,7 @@
 #include "support/test_files.h"
 #include "support/ward_fixtures.h"
 
+#include <QDir>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -425,6 +426,63 @@ private slots:
         QVERIFY(!module.xytx.isOpen() || !module.jb.isOpen());
         QVERIFY(!module.yhm.isOpen());
         QVERIFY(!module.creationError().isEmpty());
+    }
+
+    // use.ini and tovan.cnf are taken from the user's or the system's folder when none lies beside the
+    // program, and one beside the program comes first.
+    void settingsFilesOutsideTheProgramFolder_data() {
+        QTest::addColumn<QString>("useIniIn"); // 'p' beside the program, 'u' the user's, 's' the system's
+        QTest::addColumn<QString>("accountIn");
+        QTest::addColumn<bool>("deadServerBeside"); // a use.ini beside that points where nobody listens
+        QTest::newRow("both in the user's folder") << "u"
+                                                   << "u" << false;
+        QTest::newRow("both in the system's folder") << "s"
+                                                     << "s" << false;
+        QTest::newRow("user's use.ini, system's account") << "u"
+                                                          << "s" << false;
+        QTest::newRow("account beside, use.ini in the user's folder") << "u"
+                                                                      << "p" << false;
+        QTest::newRow("use.ini beside comes first") << "u"
+                                                    << "u" << true;
+    }
+    void settingsFilesOutsideTheProgramFolder() {
+        QFETCH(QString, useIniIn);
+        QFETCH(QString, accountIn);
+        QFETCH(bool, deadServerBeside);
+        QTemporaryDir dir;
+        QTemporaryDir written;
+        db.writeProgramFolder(written.path());
+        const SettingsFolders folders{dir.filePath(QStringLiteral("bin")),
+                                      dir.filePath(QStringLiteral("user")),
+                                      dir.filePath(QStringLiteral("etc"))};
+        const auto place = [&folders](const QString &letter) {
+            return letter == QStringLiteral("p")   ? folders.program
+                   : letter == QStringLiteral("u") ? folders.user
+                                                   : folders.system;
+        };
+        for (const QString &path : folders.inOrder())
+            QVERIFY(QDir().mkpath(path));
+        QVERIFY(QFile::copy(written.filePath(QStringLiteral("use.ini")),
+                            QDir(place(useIniIn)).filePath(QStringLiteral("use.ini"))));
+        QVERIFY(QFile::copy(written.filePath(QStringLiteral("tovan.cnf")),
+                            QDir(place(accountIn)).filePath(QStringLiteral("tovan.cnf"))));
+        if (deadServerBeside)
+            writeFile(QDir(folders.program).filePath(QStringLiteral("use.ini")),
+                      "[servers]\r\nip=127.0.0.1\r\nport=1\r\n");
+
+        Tdata1 module(folders);
+        module.DSServerModuleCreate();
+        QCOMPARE(module.accountFile(), QDir(place(accountIn)).filePath(QStringLiteral("tovan.cnf")));
+        if (deadServerBeside) {
+            QVERIFY(!module.created());
+            QCOMPARE(module.settings.port, QStringLiteral("1"));
+            QVERIFY2(module.creationError().startsWith(QStringLiteral("在 127.0.0.1:1 没有数据库服务器")),
+                     qPrintable(module.creationError()));
+        } else {
+            QVERIFY2(module.created(), qPrintable(module.creationError()));
+            QCOMPARE(module.settings.port, QString::number(db.port()));
+            QVERIFY(module.yhm.isOpen());
+        }
     }
 
     void accountFileIsCheckedBeforeConnecting_data() {

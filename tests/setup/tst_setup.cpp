@@ -3,6 +3,7 @@
 // boxes, a failed save, and its layout.
 #include "common/ini_file.h"
 #include "common/local_address.h"
+#include "db/connection_settings.h"
 #include "setup/gui/Unit1.h"
 #include "support/scripted_prompter.h"
 
@@ -43,11 +44,14 @@ private slots:
     void defaultButtonRefusesAnUnusablePort();
     void editingKeysWorkInBothBoxes();
     void saveFailureShowsGeneralError();
+    void writesTheFileTovanReads_data();
+    void writesTheFileTovanReads();
     void windowLayout();
 
 private:
     // Opens the window over folder (the temporary folder by default).
     void open(const QString &folder = {});
+    void open(const SettingsFolders &folders);
     QString iniPath() const { return dir_->filePath(QStringLiteral("use.ini")); }
     template <typename T> T *child(const char *name) const {
         T *widget = form_->findChild<T *>(QString::fromLatin1(name));
@@ -96,7 +100,11 @@ void TestSetup::cleanup() {
 }
 
 void TestSetup::open(const QString &folder) {
-    form_ = std::make_unique<TForm1>(folder.isEmpty() ? dir_->path() : folder, &prompter_);
+    open(besideProgram(folder.isEmpty() ? dir_->path() : folder));
+}
+
+void TestSetup::open(const SettingsFolders &folders) {
+    form_ = std::make_unique<TForm1>(folders, &prompter_);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
@@ -303,11 +311,11 @@ void TestSetup::editingKeysWorkInBothBoxes() {
 }
 
 // use.ini in a "folder" that is a regular file cannot be written (not even by root): the general error
-// message is shown and the window stays open.
+// message is shown and the window stays open. The program's and the user's folder are both that file.
 void TestSetup::saveFailureShowsGeneralError() {
     const QString notAFolder = dir_->filePath(QStringLiteral("setup"));
     writeFile(notAFolder, "x");
-    open(notAFolder);
+    open(SettingsFolders{notAFolder, notAFolder, dir_->filePath(QStringLiteral("no-system-folder"))});
     QTest::mouseClick(saveButton(), Qt::LeftButton);
 
     const QString path = QDir::toNativeSeparators(notAFolder + QStringLiteral("/use.ini"));
@@ -322,6 +330,54 @@ void TestSetup::saveFailureShowsGeneralError() {
     QCOMPARE(prompter_.calls.size(), 1);
     QCOMPARE(prompter_.calls[0].caption, QStringLiteral("Vexbel系统"));
     QCOMPARE(readFile(notAFolder), QByteArray("x"));
+}
+
+// The window names the file it writes, and tovan's data module reads that file afterwards: beside the
+// program when its folder can be written, else the user's copy, which starts from /etc/tovan's.
+void TestSetup::writesTheFileTovanReads_data() {
+    QTest::addColumn<bool>("programWritable");
+    QTest::addColumn<bool>("systemFile");
+    QTest::addColumn<QString>("written"); // relative to the temporary folder
+    QTest::newRow("no file, program folder writable") << true << false << "bin/use.ini";
+    QTest::newRow("system's file, program folder writable") << true << true << "bin/use.ini";
+    QTest::newRow("no file, program folder read-only") << false << false << "user/use.ini";
+    QTest::newRow("system's file, program folder read-only") << false << true << "user/use.ini";
+}
+
+void TestSetup::writesTheFileTovanReads() {
+    QFETCH(bool, programWritable);
+    QFETCH(bool, systemFile);
+    QFETCH(QString, written);
+    // A program folder under a regular file cannot be written, not even by root.
+    if (!programWritable)
+        writeFile(dir_->filePath(QStringLiteral("bin")), "x");
+    const SettingsFolders folders{
+        dir_->filePath(programWritable ? QStringLiteral("bin") : QStringLiteral("bin/bin")),
+        dir_->filePath(QStringLiteral("user")), dir_->filePath(QStringLiteral("etc"))};
+    if (programWritable)
+        QVERIFY(QDir().mkpath(folders.program));
+    QVERIFY(QDir().mkpath(folders.system));
+    const QString systemIni = QDir(folders.system).filePath(QStringLiteral("use.ini"));
+    const QByteArray system = "[servers]\r\nip=10.0.0.9\r\nport=3310\r\n; the ward's server\r\n";
+    if (systemFile)
+        writeFile(systemIni, system);
+
+    open(folders);
+    const QString path = dir_->filePath(written);
+    QCOMPARE(child<QLabel>("Label4")->text(), QStringLiteral("保存到：") + QDir::toNativeSeparators(path));
+    QCOMPARE(edit2()->text(), systemFile ? QStringLiteral("3310") : QStringLiteral("3306"));
+    enter(edit1(), QStringLiteral("10.0.0.7"));
+    enter(edit2(), QStringLiteral("4000"));
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+    QVERIFY(prompter_.calls.isEmpty());
+
+    const QByteArray saved = systemFile ? "[servers]\r\nip=10.0.0.7\r\nport=4000\r\n; the ward's server\r\n"
+                                        : "[servers]\r\nip=10.0.0.7\r\nport=4000\r\n";
+    QCOMPARE(readFile(path), saved);
+    QCOMPARE(readFile(systemIni), systemFile ? system : QByteArray("<missing>"));
+    const ConnectionSettings read = ConnectionSettings::read(folders);
+    QCOMPARE(read.host, QStringLiteral("10.0.0.7"));
+    QCOMPARE(read.port, QStringLiteral("4000"));
 }
 
 void TestSetup::windowLayout() {

@@ -10,6 +10,7 @@
 #include "support/test_files.h"
 #include "support/ward_fixtures.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,7 +91,7 @@ private slots:
         QFETCH(int, result);
         QFETCH(QStringList, messages);
         QFETCH(QString, user);
-        Login login(users(), prompter, ward, folder.path());
+        Login login(users(), prompter, ward, besideProgram(folder.path()));
         login.open();
         Login::Result last = Login::Result::Pending;
         for (const QString &entry : typed) {
@@ -120,7 +121,7 @@ private slots:
     void serverErrorDuringTheCheckIsNoAttempt() {
         // The password is compared on the server; a failing read there shows the general message and
         // leaves the attempts as they were.
-        Login login(users(), prompter, ward, folder.path());
+        Login login(users(), prompter, ward, besideProgram(folder.path()));
         login.open();
         db.run(QStringLiteral("RENAME TABLE xytx.yhm TO xytx.yhm_away"));
         const Login::Result during = login.confirm(QStringLiteral("KQ"), QStringLiteral("1234"));
@@ -137,7 +138,7 @@ private slots:
     }
 
     void successFillsWardContext() {
-        Login login(users(), prompter, ward, folder.path());
+        Login login(users(), prompter, ward, besideProgram(folder.path()));
         login.open();
         QCOMPARE(login.confirm(QStringLiteral("DUP"), QStringLiteral("a")), Login::Result::Accepted);
         QCOMPARE(ward.userName, QStringLiteral("安一"));
@@ -148,7 +149,7 @@ private slots:
 
     void openingOffersTheRememberedCode() {
         {
-            Login first(users(), prompter, ward, folder.path());
+            Login first(users(), prompter, ward, besideProgram(folder.path()));
             QCOMPARE(first.open(), QStringLiteral("kq")); // first start on this workstation
             QCOMPARE(first.infoLine(), QStringLiteral("急诊科:甲乙"));
             QCOMPARE(first.confirm(QStringLiteral("ZHY "), QStringLiteral("wrong")), Login::Result::Pending);
@@ -157,17 +158,40 @@ private slots:
         // The code is remembered; the section name stays readable Chinese. Reading an INI value trims it.
         const QString written = QString::fromUtf8(readFile(yhIniPath(folder.path())));
         QVERIFY2(written.contains(QStringLiteral("[当前用户]")), qPrintable(written));
-        Login second(users(), prompter, ward, folder.path());
+        Login second(users(), prompter, ward, besideProgram(folder.path()));
         QCOMPARE(second.open(), QStringLiteral("KQ"));
         QCOMPARE(second.infoLine(), QStringLiteral("心内科:孔琴"));
         QCOMPARE(second.attempt(), 1);
+    }
+
+    // Where the program's folder cannot be written (a folder under a regular file, even for root), the
+    // code is remembered in the user's folder; /etc/tovan's yh.ini gives the code until then.
+    void codeIsRememberedForTheUserWhenTheProgramFolderIsReadOnly() {
+        QTemporaryDir places;
+        writeFile(places.filePath(QStringLiteral("bin")), "x");
+        const SettingsFolders folders{places.filePath(QStringLiteral("bin/bin")),
+                                      places.filePath(QStringLiteral("home/.config/tovan")),
+                                      places.filePath(QStringLiteral("etc/tovan"))};
+        QVERIFY(QDir().mkpath(folders.system));
+        const QString systemIni = QDir(folders.system).filePath(QStringLiteral("yh.ini"));
+        writeFile(systemIni, "[当前用户]\r\ndjyhm=ZHY\r\n");
+        {
+            Login first(users(), prompter, ward, folders);
+            QCOMPARE(first.open(), QStringLiteral("ZHY"));
+            QCOMPARE(first.confirm(QStringLiteral("KQ"), QStringLiteral("1234")), Login::Result::Accepted);
+        }
+        QCOMPARE(readFile(QDir(folders.user).filePath(QStringLiteral("yh.ini"))),
+                 QByteArray("[当前用户]\r\ndjyhm=KQ\r\n"));
+        QCOMPARE(readFile(systemIni), QByteArray("[当前用户]\r\ndjyhm=ZHY\r\n"));
+        Login second(users(), prompter, ward, folders);
+        QCOMPARE(second.open(), QStringLiteral("KQ"));
     }
 
     void gbkYhIniIsReadAndKeepsItsOtherKeys() {
         // Written by an older workstation in its code page: section 当前用户 in GBK, a board font key.
         const QString ini = yhIniPath(folder.path());
         writeFile(ini, "[\xB5\xB1\xC7\xB0\xD3\xC3\xBB\xA7]\r\ndjyhm=ZHY\r\nfont=\xCB\xCE\xCC\xE5,12\r\n");
-        Login login(users(), prompter, ward, folder.path());
+        Login login(users(), prompter, ward, besideProgram(folder.path()));
         QCOMPARE(login.open(), QStringLiteral("ZHY"));
         QCOMPARE(login.confirm(QStringLiteral("KQ"), QStringLiteral("1234")), Login::Result::Accepted);
         QCOMPARE(
@@ -193,7 +217,7 @@ private slots:
     void infoLineFollowsTheCode() {
         QFETCH(QStringList, releases);
         QFETCH(QString, infoLine);
-        Login login(users(), prompter, ward, folder.path());
+        Login login(users(), prompter, ward, besideProgram(folder.path()));
         login.open();
         for (const QString &text : releases)
             login.codeKeyReleased(text);
@@ -207,14 +231,14 @@ private slots:
                         .arg(i ? QStringLiteral(",") : QString())
                         .arg(i, 4, 10, QLatin1Char('0'));
         db.run(many + QStringLiteral(";"));
-        Login login(users(), prompter, ward, folder.path());
+        Login login(users(), prompter, ward, besideProgram(folder.path()));
         login.open();
         QCOMPARE(login.users().size(), Login::maxUsers);
         db.run(QStringLiteral("DELETE FROM xytx.yhm WHERE mm = 'p'"));
     }
 
     void dialogTypesCapitalsAndShowsTheInfoLine() {
-        Login login(users(), prompter, ward, folder.path());
+        Login login(users(), prompter, ward, besideProgram(folder.path()));
         TdlForm dialog(login);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -252,14 +276,14 @@ private slots:
 
     void dialogGiveUpAndThirdFailureReject() {
         {
-            Login login(users(), prompter, ward, folder.path());
+            Login login(users(), prompter, ward, besideProgram(folder.path()));
             TdlForm dialog(login);
             dialog.show();
             dialog.findChild<QPushButton *>(QStringLiteral("giveUpButton"))->click();
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
             QVERIFY(prompter.calls.isEmpty());
         }
-        Login login(users(), prompter, ward, folder.path());
+        Login login(users(), prompter, ward, besideProgram(folder.path()));
         TdlForm dialog(login);
         dialog.show();
         auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("okButton"));

@@ -58,7 +58,7 @@ public:
     bool runLogin(WardContext &ward) override {
         listHeldPasswords = data_.yhm.hasField(QStringLiteral("mm"));
         listSize = data_.yhm.recordCount();
-        Login login(data_.yhm, prompter_, ward, data_.programFolder());
+        Login login(data_.yhm, prompter_, ward, data_.settingsFolders());
         login.open();
         return login.confirm(code_, password_) == Login::Result::Accepted;
     }

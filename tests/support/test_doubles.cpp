@@ -6,7 +6,7 @@
 #include "shell/login.h"
 
 bool LoginAs::runLogin(WardContext &ward) {
-    Login login(data_.yhm, prompter_, ward, data_.programFolder());
+    Login login(data_.yhm, prompter_, ward, data_.settingsFolders());
     login.open();
     return login.confirm(code_, QStringLiteral("1234")) == Login::Result::Accepted;
 }

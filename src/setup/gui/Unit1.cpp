@@ -7,6 +7,7 @@
 #include "common/key_filter.h"
 #include "common/local_address.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,10 +35,10 @@ QPushButton *makeButton(const QString &name, const QString &text, QWidget *paren
 
 } // namespace
 
-TForm1::TForm1(QString iniFolder, Prompter *prompter, QWidget *parent)
+TForm1::TForm1(SettingsFolders folders, Prompter *prompter, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      settings_(std::move(iniFolder)) {
+      settings_(std::move(folders)) {
     if (prompter == nullptr) {
         ownPrompter_ = std::make_unique<MessageBoxPrompter>(this);
         prompter = ownPrompter_.get();
@@ -78,10 +79,17 @@ TForm1::TForm1(QString iniFolder, Prompter *prompter, QWidget *parent)
     grid->addWidget(Edit1, 2, 1);
     grid->addWidget(label3, 3, 0);
     grid->addWidget(Edit2, 3, 1);
+    // Which file is written: a workstation may keep use.ini beside the program or in the user's folder.
+    Label4 = new QLabel(fields);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setWordWrap(true);
+    Label4->setFont(uiFont(QStringLiteral("Segoe UI"), 9));
+    Label4->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(Label4, 4, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     // Empty rows above and below keep the block in the middle of the upper part.
     grid->setRowStretch(0, 1);
-    grid->setRowStretch(4, 1);
+    grid->setRowStretch(5, 1);
 
     // Both boxes take what Edit1KeyPress and Edit2KeyPress took: digits, "." and the editing keys.
     KeyFilter *filter = KeyFilter::addressKeys(this);
@@ -137,6 +145,7 @@ void TForm1::FormShow() {
     Edit1->setText(settings_.serverIp(local));
     Edit2->setText(settings_.serverPort());
     Label1->setText(QStringLiteral("  本机IP地址：") + local);
+    Label4->setText(QStringLiteral("保存到：") + QDir::toNativeSeparators(settings_.iniPath()));
 }
 
 void TForm1::Button5Click() {

@@ -16,12 +16,13 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    // iniFolder: the folder of use.ini (the executable's folder in the program). Messages go through
-    // prompter; without one they are shown as message boxes over the window.
-    explicit TForm1(QString iniFolder, Prompter *prompter = nullptr, QWidget *parent = nullptr);
+    // folders: where use.ini is looked for (the executable's standard folders in the program). Messages
+    // go through prompter; without one they are shown as message boxes over the window.
+    explicit TForm1(SettingsFolders folders, Prompter *prompter = nullptr, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // Fills the label and both boxes: the stored address and port, or the local address and "3306".
+    // Fills the labels and both boxes: the stored address and port, or the local address and "3306",
+    // and the file that 保  存 writes.
     void FormShow();
     // "保  存": writes both boxes to use.ini, unless the address or the port is unusable (a message says
     // which; nothing is written).
@@ -41,6 +42,7 @@ private:
     bool centred_ = false;
 
     QLabel *Label1;
+    QLabel *Label4; // the file written
     QLineEdit *Edit1;
     QLineEdit *Edit2;
     QPushButton *Button5;

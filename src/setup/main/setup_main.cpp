@@ -1,4 +1,5 @@
-// Entry point of the settings program: the window TForm1 over the use.ini beside the executable.
+// Entry point of the settings program: the window TForm1 over the use.ini that tovan reads (beside the
+// executable, in ~/.config/tovan or from /etc/tovan).
 #include "common/gui/program_icon.h"
 #include "common/process_setup.h"
 #include "setup/gui/Unit1.h"
@@ -9,7 +10,7 @@ int main(int argc, char *argv[]) {
     cacheLocalTimeZone();
     WardApplication app(argc, argv);
     QApplication::setWindowIcon(programIcon());
-    TForm1 form(QCoreApplication::applicationDirPath());
+    TForm1 form(SettingsFolders::standard(QCoreApplication::applicationDirPath()));
     form.show();
     return app.exec();
 }

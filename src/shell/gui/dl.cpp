@@ -139,7 +139,7 @@ void TdlForm::keyPressEvent(QKeyEvent *event) {
 }
 
 bool DialogLoginRunner::runLogin(WardContext &ward) {
-    Login login(data_.yhm, prompter_, ward, data_.programFolder());
+    Login login(data_.yhm, prompter_, ward, data_.settingsFolders());
     TdlForm dialog(login);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -40,7 +40,8 @@ int usage(QTextStream &stream, int status) {
            "       tovanctl initials [--options N] [--max N]\n"
            "       tovanctl reindex-initials [--dept CODE]\n"
            "       tovanctl stats --dept CODE --from YYYY-MM-DD --to YYYY-MM-DD [--csv] [--pdf FILE]\n"
-           "  check             connect with use.ini and tovan.cnf beside tovanctl, report the server\n"
+           "  check             connect with use.ini and tovan.cnf (beside tovanctl, in ~/.config/tovan\n"
+           "                    or /etc/tovan, the first found), report the server\n"
            "                    version and whether xytx and jb hold every table and field the ward\n"
            "                    program uses; warns when tovan.cnf is readable by other users or the\n"
            "                    account may do more than SELECT on xytx and SELECT, INSERT, UPDATE,\n"
@@ -71,7 +72,7 @@ QString failureText(const Tdata1 &data, const std::exception &error) {
 
 int check() {
     Tdata1 data(QCoreApplication::applicationDirPath());
-    data.settings = ConnectionSettings::read(data.programFolder());
+    data.settings = ConnectionSettings::read(data.settingsFolders());
     out() << "服务器: " << data.settings.host << ":" << data.settings.port << "\n";
     out() << "账户文件: " << data.accountFile() << "\n";
     QStringList warnings;
@@ -117,7 +118,7 @@ int runInitials(const InitialsArguments &arguments) {
 
 int runReindexInitials(const ReindexArguments &arguments) {
     Tdata1 data(QCoreApplication::applicationDirPath());
-    data.settings = ConnectionSettings::read(data.programFolder());
+    data.settings = ConnectionSettings::read(data.settingsFolders());
     Connection connection;
     try {
         connection.open(data.optionsFor(QStringLiteral("jb")));
@@ -204,7 +205,7 @@ QString firstText(Connection &xytx, const QString &sql, const QVariantList &para
 
 int runStats(const StatsArguments &arguments) {
     Tdata1 data(QCoreApplication::applicationDirPath());
-    data.settings = ConnectionSettings::read(data.programFolder());
+    data.settings = ConnectionSettings::read(data.settingsFolders());
     Connection jb;
     Connection xytx;
     try {
