@@ -405,6 +405,25 @@ private slots:
         QCOMPARE(bedRows(QStringLiteral("XNK")), before);
     }
 
+    void serverRefusingOneBedRollsBackTheImport() {
+        smallWard();
+        // A trigger stands in for whatever the server may refuse half-way (a full disk, a lost link).
+        db.admin().executeText(QStringLiteral(
+            "CREATE TRIGGER jb.refuse_bed BEFORE INSERT ON jb.cwbh FOR EACH ROW "
+            "IF NEW.mc = 'refused' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no'; END IF"));
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("beds.csv"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("3床,3,地方男床,三人间\n4床,4,地方男床,三人间\nrefused,5,,\n");
+        out.close();
+        const Output run = tool({QStringLiteral("bed"), QStringLiteral("import"), QStringLiteral("--dept"),
+                                 QStringLiteral("XNK"), file});
+        db.run(QStringLiteral("DROP TRIGGER jb.refuse_bed"));
+        QCOMPARE(run.status, 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM jb.cwbh")), 2);
+    }
+
     void wrongCallsShowTheUsage_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("bed list without department")
