@@ -9,14 +9,35 @@
 #include "support/test_database.h"
 #include "tools/schema_check.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // HEX() of the text's GBK bytes, as the server shows stored text.
 QByteArray gbkHex(const QString &text) {
     return gbk::encode(text).toHex().toUpper();
+}
+// Reads the terminal's output from master into seen until it holds wanted or 10 s have passed.
+bool readUntil(int master, const QByteArray &wanted, QByteArray &seen) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!seen.contains(wanted) && timer.elapsed() < 10000) {
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        seen.append(buffer, got);
+    }
+    return seen.contains(wanted);
 }
 } // namespace
 
@@ -183,6 +204,30 @@ private slots:
         QVERIFY2(changed.status == 0, qPrintable(changed.err));
         QVERIFY(loginAccepts(QStringLiteral("ZHY"), QStringLiteral("neu-9")));
         QVERIFY(!loginAccepts(QStringLiteral("ZHY"), QStringLiteral("s3cret-密")));
+    }
+
+    void passwordOnTheTerminalIsNotEchoed() {
+        smallWard();
+        int master = -1;
+        const QByteArray program = QFile::encodeName(installFile(QStringLiteral("tovanctl")));
+        const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            execl(program.constData(), "tovanctl", "user", "passwd", "KQ", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        QByteArray seen;
+        QVERIFY2(readUntil(master, QByteArrayLiteral("新密码: "), seen), seen.constData());
+        QCOMPARE(::write(master, "Tty-pw8\n", 8), 8);
+        QVERIFY2(readUntil(master, QByteArrayLiteral("再输入一次: "), seen), seen.constData());
+        QCOMPARE(::write(master, "Tty-pw8\n", 8), 8);
+        readUntil(master, QByteArrayLiteral("的密码"), seen);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        ::close(master);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, seen.constData());
+        QVERIFY2(!seen.contains("Tty-pw8"), seen.constData());
+        QVERIFY(loginAccepts(QStringLiteral("KQ"), QStringLiteral("Tty-pw8")));
     }
 
     void refusedUserWritesNothing_data() {
