@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <csignal>
 #include <termios.h>
 #include <unistd.h>
 
@@ -52,6 +53,15 @@ Arguments parse(const QStringList &args) {
     return parsed;
 }
 
+// The terminal's settings while echo is off, put back when Ctrl-C ends tovanctl at the prompt.
+termios savedTerminal{};
+
+void restoreTerminalAndStop(int signalNumber) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
 // A password typed on the terminal without echo (asked twice), or the first line of standard input
 // when it is not a terminal. Never an argument: those are visible to every user of the machine.
 std::optional<QString> readPassword(QTextStream &err, QString &problem) {
@@ -78,7 +88,7 @@ std::optional<QString> readPassword(QTextStream &err, QString &problem) {
         }
         return password;
     }
-    termios saved{};
+    termios &saved = savedTerminal;
     if (tcgetattr(STDIN_FILENO, &saved) != 0) {
         problem = QStringLiteral("无法关闭终端回显");
         return std::nullopt;
@@ -89,9 +99,13 @@ std::optional<QString> readPassword(QTextStream &err, QString &problem) {
     const auto ask = [&](const QString &prompt) {
         err << prompt;
         err.flush();
+        const auto previousInterrupt = std::signal(SIGINT, restoreTerminalAndStop);
+        const auto previousTerminate = std::signal(SIGTERM, restoreTerminalAndStop);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
         const QString line = readLine(ended);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::signal(SIGINT, previousInterrupt);
+        std::signal(SIGTERM, previousTerminate);
         return line;
     };
     const QString first = ask(QStringLiteral("新密码: "));
@@ -173,16 +187,20 @@ int run(SetupCommand &command, const QString &verb, const QString &action, const
         return 0;
     }
     if (verb == QStringLiteral("user")) {
-        // add and passwd: the password first, so that nothing is written when it is not given.
+        // add and passwd: the password before connecting, so that nothing is written without it; a
+        // user whose fields are wrong is refused before the password is asked.
+        const NewUser user{args.positional.value(2), args.positional.value(3), dept,
+                           args.values.value(QStringLiteral("--dept-name")),
+                           args.flags.contains(QStringLiteral("--staff"))};
+        if (action == QStringLiteral("add"))
+            if (const auto userProblem = newUserProblem(user))
+                throw WardError(*userProblem);
         QString problem;
         const std::optional<QString> password = readPassword(err, problem);
         if (!password)
             throw WardError(problem);
         command.openAdmin(QStringLiteral("xytx"));
         if (action == QStringLiteral("add")) {
-            NewUser user{args.positional[2], args.positional[3], dept,
-                         args.values.value(QStringLiteral("--dept-name")),
-                         args.flags.contains(QStringLiteral("--staff"))};
             addUser(command.connection(), user, *password);
             out << "已添加用户 " << user.code << "（" << user.name << "，科室 " << user.deptCode << "）\n";
         } else {

@@ -170,7 +170,7 @@ std::optional<QString> passwordProblem(const QString &password) {
     return std::nullopt;
 }
 
-void addUser(Connection &admin, const NewUser &user, const QString &password) {
+std::optional<QString> newUserProblem(const NewUser &user) {
     QStringList problems;
     if (user.code.isEmpty() || user.code.contains(QLatin1Char(' ')) || user.code.trimmed() != user.code)
         problems << QStringLiteral("登录代码“%1”不能为空或含有空格").arg(user.code);
@@ -187,6 +187,15 @@ void addUser(Connection &admin, const NewUser &user, const QString &password) {
     if (!user.deptName.isEmpty())
         if (const auto problem = columnTextProblem(QStringLiteral("科室名称"), user.deptName, 60))
             problems << *problem;
+    if (problems.isEmpty())
+        return std::nullopt;
+    return problems.join(QLatin1Char('\n'));
+}
+
+void addUser(Connection &admin, const NewUser &user, const QString &password) {
+    QStringList problems;
+    if (const auto problem = newUserProblem(user))
+        problems << *problem;
     if (const auto problem = passwordProblem(password))
         problems << *problem;
     if (!problems.isEmpty())

@@ -37,6 +37,8 @@ struct NewUser {
 };
 // What is wrong with a password for the login (which compares it trimmed), or nothing.
 std::optional<QString> passwordProblem(const QString &password);
+// What is wrong with the user's fields by themselves (the server not asked), or nothing.
+std::optional<QString> newUserProblem(const NewUser &user);
 // Adds the user, working in and belonging to the department, with the password (stored as the login
 // compares it). Throws WardError when the user cannot be added.
 void addUser(Connection &admin, const NewUser &user, const QString &password);
