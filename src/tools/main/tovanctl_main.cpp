@@ -9,6 +9,7 @@
 #include "tools/account_check.h"
 #include "tools/initials_tools.h"
 #include "tools/schema_check.h"
+#include "tools/setup_commands.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,7 +41,8 @@ int usage(QTextStream &stream, int status) {
            "       tovanctl initials [--options N] [--max N]\n"
            "       tovanctl reindex-initials [--dept CODE]\n"
            "       tovanctl stats --dept CODE --from YYYY-MM-DD --to YYYY-MM-DD [--csv] [--pdf FILE]\n"
-           "  check             connect with use.ini and tovan.cnf (beside tovanctl, in ~/.config/tovan\n"
+        << setupUsageLines()
+        << "  check             connect with use.ini and tovan.cnf (beside tovanctl, in ~/.config/tovan\n"
            "                    or /etc/tovan, the first found), report the server\n"
            "                    version and whether xytx and jb hold every table and field the ward\n"
            "                    program uses; warns when tovan.cnf is readable by other users or the\n"
@@ -56,7 +58,7 @@ int usage(QTextStream &stream, int status) {
            "                    (both days included) with that admitting doctor (收治人数) and that\n"
            "                    managing doctor (经治人数), and the sums; --csv as CSV with a header\n"
            "                    row, --pdf also writes the printout of the statistics window to FILE\n"
-           "  --help            this text\n";
+        << setupHelpText() << "  --help            this text\n";
     stream.flush();
     return status;
 }
@@ -291,6 +293,9 @@ int main(int argc, char *argv[]) {
             err() << "tovanctl stats: " << problem << "\n";
             status = usage();
         }
+    } else if (const std::optional<int> setupStatus =
+                   runSetupCommand(QCoreApplication::applicationDirPath(), args, out(), err())) {
+        status = *setupStatus == 2 ? usage() : *setupStatus;
     } else if (verb == QStringLiteral("check")) {
         status = usage();
     } else {
