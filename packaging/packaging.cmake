@@ -67,5 +67,10 @@ set(CPACK_COMPONENT_RELAY_DESCRIPTION
 The service that carries the ward's message board: every workstation keeps one TCP connection to
 it and each message line goes to every workstation. Runs as a hardened systemd service
 (tovan-relay.service) under a dynamic user.")
+# systemd reads the unit on install and upgrade, and the relay stops before its program is removed.
+set(CPACK_DEBIAN_RELAY_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_SOURCE_DIR}/packaging/relay/postinst ${CMAKE_SOURCE_DIR}/packaging/relay/prerm
+    ${CMAKE_SOURCE_DIR}/packaging/relay/postrm)
+set(CPACK_DEBIAN_RELAY_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -83,6 +83,20 @@ if dpkg-deb -f "$relay" Depends | grep -Eq 'libqt6(widgets|printsupport|multimed
   fail "tovan-relay depends on the workstation's libraries: $(dpkg-deb -f "$relay" Depends)"
 fi
 
+# The relay's maintainer scripts, executable and valid shell, are in its control archive.
+dpkg-deb -e "$relay" "$unpacked/relay-control"
+for script in postinst prerm postrm; do
+  file="$unpacked/relay-control/$script"
+  if [ ! -x "$file" ]; then
+    fail "tovan-relay has no executable $script"
+  elif ! sh -n "$file"; then
+    fail "tovan-relay's $script is not valid shell"
+  elif ! cmp -s "$file" "$root/packaging/relay/$script"; then
+    fail "tovan-relay's $script differs from packaging/relay/$script"
+  fi
+done
+rm -rf "$unpacked/relay-control"
+
 dpkg-deb -x "$workstation" "$unpacked"
 dpkg-deb -x "$relay" "$unpacked"
 
