@@ -5,6 +5,7 @@
 #include "common/local_address.h"
 #include "db/connection_settings.h"
 #include "setup/gui/Unit1.h"
+#include "support/program_answers.h"
 #include "support/scripted_prompter.h"
 
 #include <QApplication>
@@ -47,6 +48,8 @@ private slots:
     void writesTheFileTovanReads_data();
     void writesTheFileTovanReads();
     void windowLayout();
+    void answersHelpAndVersionWithoutAWindow_data();
+    void answersHelpAndVersionWithoutAWindow();
 
 private:
     // Opens the window over folder (the temporary folder by default).
@@ -433,6 +436,29 @@ void TestSetup::windowLayout() {
         QVERIFY2(QFontDatabase::writingSystems(used).contains(QFontDatabase::SimplifiedChinese),
                  qPrintable(used));
     }
+}
+
+void TestSetup::answersHelpAndVersionWithoutAWindow_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QByteArray>("firstLine");
+    // Installed as tovan-setup, so that is the name it gives.
+    QTest::newRow("--version") << QStringLiteral("--version") << QByteArray("tovan-setup " TOVAN_VERSION);
+    QTest::newRow("-v") << QStringLiteral("-v") << QByteArray("tovan-setup " TOVAN_VERSION);
+    QTest::newRow("--help") << QStringLiteral("--help")
+                            << QByteArray("usage: tovan-setup [--help] [--version]");
+    QTest::newRow("-h") << QStringLiteral("-h") << QByteArray("usage: tovan-setup [--help] [--version]");
+}
+
+void TestSetup::answersHelpAndVersionWithoutAWindow() {
+    QFETCH(QString, argument);
+    QFETCH(QByteArray, firstLine);
+    const ProgramAnswer answer = askWithoutDisplay(QStringLiteral(TOVAN_BIN_DIR "/setup"), {argument});
+    QVERIFY(answer.finished);
+    QCOMPARE(answer.exitStatus, QProcess::NormalExit);
+    QCOMPARE(answer.exitCode, 0);
+    QCOMPARE(answer.out.left(answer.out.indexOf('\n')), firstLine);
+    QVERIFY(answer.out.endsWith('\n'));
+    QCOMPARE(answer.err, QByteArray());
 }
 
 QTEST_MAIN(TestSetup)

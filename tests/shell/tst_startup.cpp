@@ -9,6 +9,7 @@
 #include "shell/login.h"
 #include "shell/single_instance.h"
 #include "shell/startup.h"
+#include "support/program_answers.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
@@ -377,6 +378,28 @@ private slots:
         QCOMPARE(tovan.state(), QProcess::Running); // the box is open
         tovan.kill();
         QVERIFY(tovan.waitForFinished());
+    }
+
+    void tovanAnswersHelpAndVersionWithoutAWindow_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::newRow("--version") << QStringLiteral("--version") << QByteArray("tovan " TOVAN_VERSION);
+        QTest::newRow("-v") << QStringLiteral("-v") << QByteArray("tovan " TOVAN_VERSION);
+        QTest::newRow("--help") << QStringLiteral("--help")
+                                << QByteArray("usage: tovan [--help] [--version]");
+        QTest::newRow("-h") << QStringLiteral("-h") << QByteArray("usage: tovan [--help] [--version]");
+    }
+
+    void tovanAnswersHelpAndVersionWithoutAWindow() {
+        QFETCH(QString, argument);
+        QFETCH(QByteArray, firstLine);
+        const ProgramAnswer answer = askWithoutDisplay(QStringLiteral(TOVAN_BIN_DIR "/tovan"), {argument});
+        QVERIFY(answer.finished);
+        QCOMPARE(answer.exitStatus, QProcess::NormalExit);
+        QCOMPARE(answer.exitCode, 0);
+        QCOMPARE(answer.out.left(answer.out.indexOf('\n')), firstLine);
+        QVERIFY(answer.out.endsWith('\n'));
+        QCOMPARE(answer.err, QByteArray());
     }
 
     void givingUpTheLoginEndsTheProgram() {

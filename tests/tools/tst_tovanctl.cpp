@@ -137,6 +137,19 @@ private slots:
         QVERIFY((run.out + run.err).contains(QStringLiteral("reindex-initials  recompute")));
     }
 
+    void versionIsAnswered_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("--version") << QStringLiteral("--version");
+        QTest::newRow("-v") << QStringLiteral("-v");
+    }
+    void versionIsAnswered() {
+        QFETCH(QString, argument);
+        const Output run = tool({argument});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("tovanctl " TOVAN_VERSION "\n"));
+        QCOMPARE(run.err, QString());
+    }
+
     void exactPrivilegesWarnNothing() {
         // The account scripts/db creates has what the programs need and nothing more.
         db.freshWard();

@@ -5,8 +5,23 @@
 #include "setup/gui/Unit1.h"
 
 #include "common/gui/ward_application.h"
+#include "common/help_and_version.h"
+
+namespace {
+
+const ProgramDescription setupProgram{
+    "tovan-setup", TOVAN_VERSION,
+    "usage: tovan-setup [--help] [--version]\n"
+    "The ward's settings program: the window in which the database server's address and port are\n"
+    "set and saved into use.ini, which tovan and tovanctl read.\n"
+    "  -h, --help     this text\n"
+    "  -v, --version  the program's version\n"};
+
+} // namespace
 
 int main(int argc, char *argv[]) {
+    if (const auto status = answerHelpOrVersion(argc, argv, setupProgram))
+        return *status;
     cacheLocalTimeZone();
     WardApplication app(argc, argv);
     QApplication::setWindowIcon(programIcon());

@@ -2,13 +2,30 @@
 #include "common/gui/message_box_prompter.h"
 #include "common/gui/program_icon.h"
 #include "common/gui/ward_application.h"
+#include "common/help_and_version.h"
 #include "common/process_setup.h"
 #include "db/data.h"
 #include "shell/gui/dl.h"
 #include "shell/gui/ward_program.h"
 #include "shell/single_instance.h"
 
+namespace {
+
+const ProgramDescription tovanProgram{
+    "tovan", TOVAN_VERSION,
+    "usage: tovan [--help] [--version]\n"
+    "The ward program (Vexbel系统): the waiting list, the beds of the ward, admissions, moves and\n"
+    "discharges, the patients' records, the message board and the work statistics. It connects to the\n"
+    "server named in use.ini with the account in tovan.cnf and starts with the login window; one\n"
+    "instance per user session.\n"
+    "  -h, --help     this text\n"
+    "  -v, --version  the program's version\n"};
+
+} // namespace
+
 int main(int argc, char *argv[]) {
+    if (const auto status = answerHelpOrVersion(argc, argv, tovanProgram))
+        return *status;
     cacheLocalTimeZone();
     WardApplication app(argc, argv);
     const QString title = QStringLiteral("Vexbel系统");

@@ -58,7 +58,8 @@ int usage(QTextStream &stream, int status) {
            "                    (both days included) with that admitting doctor (收治人数) and that\n"
            "                    managing doctor (经治人数), and the sums; --csv as CSV with a header\n"
            "                    row, --pdf also writes the printout of the statistics window to FILE\n"
-        << setupHelpText() << "  --help            this text\n";
+        << setupHelpText() << "  --help            this text\n"
+           "  --version         the program's version\n";
     stream.flush();
     return status;
 }
@@ -277,6 +278,9 @@ int main(int argc, char *argv[]) {
     const QString &verb = args.first();
     if (verb == QStringLiteral("--help") || verb == QStringLiteral("-h")) {
         status = usage(out(), 0);
+    } else if (verb == QStringLiteral("--version") || verb == QStringLiteral("-v")) {
+        out() << "tovanctl " << TOVAN_VERSION << "\n";
+        status = 0;
     } else if (verb == QStringLiteral("check") && args.size() == 1) {
         status = check();
     } else if (verb == QStringLiteral("initials")) {
