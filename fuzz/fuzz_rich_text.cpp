@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The bytes as a typed text (GBK, as the board stores it), written and read again.
     const QString typed = gbk::decode(bytes);
-    for (const int charset : {0, 134}) {
+    for (const int charset : {0, 134, 128, 204}) {
         BoardFont font;
         font.charset = charset;
         const QByteArray stored = writeRichText(typed, font);
