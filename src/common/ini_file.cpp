@@ -61,15 +61,17 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
     const QByteArray bytes = file.readAll();
 
     QString decoded;
-    if (bytes.startsWith(utf8Bom)) {
-        encoding_ = Encoding::Utf8WithBom;
-        decoded = QString::fromUtf8(QByteArrayView(bytes).sliced(utf8Bom.size()));
-    } else if (isValidUtf8(bytes)) {
-        encoding_ = Encoding::Utf8;
-        decoded = QString::fromUtf8(bytes);
+    const bool bom = bytes.startsWith(utf8Bom);
+    const QByteArrayView body = bom ? QByteArrayView(bytes).sliced(utf8Bom.size()) : QByteArrayView(bytes);
+    if (isValidUtf8(body)) {
+        encoding_ = bom ? Encoding::Utf8WithBom : Encoding::Utf8;
+        decoded = QString::fromUtf8(body);
     } else {
+        // A byte-order mark before bytes that are no UTF-8 (a GBK editor kept it) is written back and
+        // is not part of the first line.
         encoding_ = Encoding::Gbk;
-        decoded = gbk::decodeExact(bytes); // lossless: untouched lines are written back byte for byte
+        gbkAfterBom_ = bom;
+        decoded = gbk::decodeExact(body); // lossless: untouched lines are written back byte for byte
     }
     const QString &text = decoded;
 
@@ -203,7 +205,7 @@ void IniFile::save() const {
         bytes = text.toUtf8();
         break;
     case Encoding::Gbk:
-        bytes = gbk::encodeExact(text);
+        bytes = (gbkAfterBom_ ? utf8Bom : QByteArray()) + gbk::encodeExact(text);
         break;
     }
 

@@ -14,11 +14,11 @@
 // Section and key names compare case-insensitively, as on Windows; the first section and the first key
 // of a name count. Keys before the first section belong to no section and are never found.
 //
-// The encoding is detected on reading: a UTF-8 byte-order mark means UTF-8, text that is valid UTF-8
-// is UTF-8, anything else is GBK (the code page older workstations wrote). save() writes the file back
-// in the same encoding and with the same line ends, every line it did not change byte for byte (in a GBK
-// file also bytes that are no GBK character); a new file is UTF-8 without a byte-order mark with "\r\n"
-// line ends.
+// The encoding is detected on reading: text that is valid UTF-8 is UTF-8 (with or without a UTF-8
+// byte-order mark), anything else is GBK (the code page older workstations wrote; a byte-order mark
+// before it is kept). save() writes the file back in the same encoding and with the same line ends,
+// every line it did not change byte for byte (in a GBK file also bytes that are no GBK character); a new file
+// is UTF-8 without a byte-order mark with "\r\n" line ends.
 class IniFile {
 public:
     enum class Encoding { Utf8, Utf8WithBom, Gbk };
@@ -57,6 +57,7 @@ private:
 
     QString path_;
     Encoding encoding_ = Encoding::Utf8;
+    bool gbkAfterBom_ = false; // a GBK file that starts with a UTF-8 byte-order mark
     QList<Line> lines_;
 };
 

@@ -23,9 +23,10 @@ void appendHexEscape(QByteArray &out, unsigned char byte) {
 }
 
 // Text as RTF characters: ASCII as it is (\, { and } escaped), other characters as the \'hh escapes of
-// their GBK bytes, characters GBK lacks as \uN? with N the signed 16-bit code unit. extraEscape is one
-// more ASCII character to write as an escape (the ";" that ends a face name).
-void appendEscaped(QByteArray &out, QStringView text, char extraEscape = 0) {
+// their GBK bytes, characters GBK lacks as \uN? with N the signed 16-bit code unit. gbkBytes is false for a
+// font whose character set reads \'hh in another code page: then every non-ASCII character is a \uN?.
+// extraEscape is one more ASCII character to write as an escape (the ";" that ends a face name).
+void appendEscaped(QByteArray &out, QStringView text, bool gbkBytes, char extraEscape = 0) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == '\\' || u == '{' || u == '}') {
@@ -37,7 +38,7 @@ void appendEscaped(QByteArray &out, QStringView text, char extraEscape = 0) {
             out.append(static_cast<char>(u));
         } else if (u < 0x80) {
             appendHexEscape(out, static_cast<unsigned char>(u));
-        } else if (!c.isSurrogate() && gbk::canEncode(c)) {
+        } else if (gbkBytes && !c.isSurrogate() && gbk::canEncode(c)) {
             for (const char byte : gbk::encode(QStringView(&c, 1)))
                 appendHexEscape(out, static_cast<unsigned char>(byte));
         } else {
@@ -551,12 +552,14 @@ private:
 } // namespace
 
 QByteArray writeRichText(const QString &text, const BoardFont &font) {
+    // Readers take \'hh in the code page of the font's character set; ANSI and GB2312 fonts read GBK.
+    const bool gbkBytes = codePageOfCharset(font.charset, 936) == 936;
     QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fprq";
     out.append(QByteArray::number(rtfPitch(font.pitch)));
     out.append("\\fcharset");
     out.append(QByteArray::number(font.charset));
     out.append(' ');
-    appendEscaped(out, font.face, ';');
+    appendEscaped(out, font.face, gbkBytes, ';');
     out.append(";}}\r\n{\\colortbl ;");
     // The window-text colour is the automatic colour, so every reader shows it in its own text colour.
     const bool automatic = font.colour == windowTextColour;
@@ -585,7 +588,7 @@ QByteArray writeRichText(const QString &text, const BoardFont &font) {
         const bool end = i == text.size();
         if (!end && text[i] != u'\r' && text[i] != u'\n')
             continue;
-        appendEscaped(out, QStringView(text).sliced(lineStart, i - lineStart));
+        appendEscaped(out, QStringView(text).sliced(lineStart, i - lineStart), gbkBytes);
         out.append("\\par\r\n");
         if (!end && text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             ++i;

@@ -10,8 +10,9 @@
 
 // RTF of text in one font: ANSI code page 936, a font table with the face, pitch and character set, a
 // colour table (the window-text colour as the automatic colour), the size in half-points, the style, and
-// every non-ASCII character as GBK escapes (\u escapes for characters GBK lacks). Line breaks become
-// paragraphs. Pure ASCII, so it survives any column encoding.
+// every non-ASCII character as GBK escapes (\u escapes for characters GBK lacks, and for all of them in a
+// font whose character set has a code page of its own, since readers take its escapes in that code
+// page). Line breaks become paragraphs. Pure ASCII, so it survives any column encoding.
 QByteArray writeRichText(const QString &text, const BoardFont &font);
 
 struct RichTextContent {

@@ -28,6 +28,7 @@ private slots:
     void bytesThatAreNoCharacterAreKept_data();
     void bytesThatAreNoCharacterAreKept();
     void utf8WithBomKeepsBom();
+    void gbkAfterBomKeepsItsBytes();
     void missingFileReadsEmptyAndIsCreated();
     void lookups_data();
     void lookups();
@@ -128,6 +129,23 @@ void TestIniFile::utf8WithBomKeepsBom() {
     ini.setValue(QStringLiteral("当前用户"), QStringLiteral("djyhm"), QStringLiteral("李四"));
     ini.save();
     QCOMPARE(readFile(path()), "\xEF\xBB\xBF" + utf8(u8"[当前用户]\r\ndjyhm=李四\r\n"));
+}
+
+// A byte-order mark before GBK text (an editor in GBK kept it): the text is GBK, the first section is
+// found, and the file keeps every byte, the mark included.
+void TestIniFile::gbkAfterBomKeepsItsBytes() {
+    const QByteArray before = "\xEF\xBB\xBF" + gbk::encode(QStringLiteral("[当前用户]\r\ndjyhm=张\r\n"));
+    writeFile(path(), before);
+
+    IniFile ini(path());
+    QCOMPARE(ini.encoding(), IniFile::Encoding::Gbk);
+    QCOMPARE(ini.value(QStringLiteral("当前用户"), QStringLiteral("djyhm")), QStringLiteral("张"));
+    ini.save();
+    QCOMPARE(readFile(path()), before);
+
+    ini.setValue(QStringLiteral("当前用户"), QStringLiteral("djyhm"), QStringLiteral("李四"));
+    ini.save();
+    QCOMPARE(readFile(path()), "\xEF\xBB\xBF" + gbk::encode(QStringLiteral("[当前用户]\r\ndjyhm=李四\r\n")));
 }
 
 void TestIniFile::missingFileReadsEmptyAndIsCreated() {

@@ -101,6 +101,10 @@ void TestRichText::roundTrip_data() {
     QTest::newRow("Chinese face with a character GBK lacks")
         << message << fontOf(0xFF000008, 11, 0, 134, 0, QStringLiteral("方正😀体"));
     QTest::newRow("big") << message << fontOf(0xFF000008, 72, 0, 0, 0, song);
+    // Readers take a font's escaped bytes in its character set's code page (Cyrillic 1251, Japanese 932).
+    QTest::newRow("Cyrillic font") << message << fontOf(0xFF000008, 11, 0, 204, 0, song);
+    QTest::newRow("Japanese font, euro sign")
+        << message + QStringLiteral("€") << fontOf(0xFF000008, 11, 0, 128, 0, QStringLiteral("ＭＳ 明朝"));
     QTest::newRow("face with a semicolon and braces")
         << message << fontOf(0xFF000008, 11, 0, 0, 0, QStringLiteral("A;B{1}\\"));
 }
