@@ -30,7 +30,7 @@ bool canReplace(const QString &path) {
 
 SettingsFolders SettingsFolders::standard(const QString &programFolder) {
     QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    // A relative XDG_CONFIG_HOME is ignored, as the XDG base directory rules say.
     if (configHome.isEmpty() || QDir::isRelativePath(configHome))
         configHome = QDir::home().filePath(QStringLiteral(".config"));
     return {programFolder, QDir(configHome).filePath(QStringLiteral("tovan")), QStringLiteral("/etc/tovan")};

@@ -8,6 +8,7 @@
 #include "support/scripted_prompter.h"
 #include "support/test_camera.h"
 #include "support/test_database.h"
+#include "support/test_doubles.h"
 #include "support/test_files.h"
 #include "support/ward_fixtures.h"
 
@@ -34,11 +35,7 @@ class TestPhotoCapture : public QObject {
         capture->FormCreate();
         capture->FormShow();
     }
-    void openRecord(const QString &key) {
-        data->grzl.close();
-        data->grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE byid = ?"), {key});
-        data->grzl.open();
-    }
+    void openRecord(const QString &key) { openRecordOf(*data, key); }
     QString jpegFile(const QString &name, const QImage &picture) {
         const QString path = folder.filePath(name);
         writeFile(path, encodeJpeg(picture));

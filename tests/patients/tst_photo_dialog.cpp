@@ -11,6 +11,7 @@
 #include "support/scripted_prompter.h"
 #include "support/test_camera.h"
 #include "support/test_database.h"
+#include "support/test_doubles.h"
 #include "support/test_files.h"
 #include "support/ward_fixtures.h"
 
@@ -53,14 +54,7 @@ class TestPhotoDialog : public QObject {
     WardContext ward;
     RecordEntryRequest request;
 
-    void openRecord(const QString &key) {
-        data->grzl.close();
-        data->grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE byid = ?"), {key});
-        data->grzl.open();
-        data->Ctemp.close();
-        data->Ctemp.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE id = 1"));
-        data->Ctemp.open();
-    }
+    void openRecord(const QString &key) { openRecordAndFirstBed(*data, key); }
     QString jpegFile(const QString &name, const QImage &picture) {
         const QString path = folder.filePath(name);
         writeFile(path, encodeJpeg(picture));

@@ -9,6 +9,7 @@
 #include "patients/jpeg.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
+#include "support/test_doubles.h"
 #include "support/ward_fixtures.h"
 
 #include <QCalendarWidget>
@@ -29,14 +30,7 @@ class TestRecordDialog : public QObject {
     WardContext ward;
     RecordEntryRequest request;
 
-    void openRecord(const QString &key) {
-        data->grzl.close();
-        data->grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE byid = ?"), {key});
-        data->grzl.open();
-        data->Ctemp.close();
-        data->Ctemp.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE id = 1"));
-        data->Ctemp.open();
-    }
+    void openRecord(const QString &key) { openRecordAndFirstBed(*data, key); }
 
 private slots:
     void initTestCase() {

@@ -74,11 +74,7 @@ class TestRecordEntry : public QObject {
     QVariant bed(const QString &field, int id) {
         return db.scalar(QStringLiteral("SELECT %1 FROM jb.cwbh WHERE id = ?").arg(field), {id});
     }
-    void openRecord(const QString &key) {
-        data->grzl.close();
-        data->grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE byid = ?"), {key});
-        data->grzl.open();
-    }
+    void openRecord(const QString &key) { openRecordOf(*data, key); }
     void onBed(int id) {
         data->Ctemp.close();
         data->Ctemp.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE ksmpy = ?"), {QStringLiteral("XNK")});

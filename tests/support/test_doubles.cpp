@@ -40,3 +40,16 @@ ReturningPick PlayedReturningSearch::runReturningSearch(const QString &entryMode
     search.FormClose();
     return search.result();
 }
+
+void openRecordOf(Tdata1 &data, const QString &key) {
+    data.grzl.close();
+    data.grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE byid = ?"), {key});
+    data.grzl.open();
+}
+
+void openRecordAndFirstBed(Tdata1 &data, const QString &key) {
+    openRecordOf(data, key);
+    data.Ctemp.close();
+    data.Ctemp.setQuery(QStringLiteral("SELECT * FROM cwbh WHERE id = 1"));
+    data.Ctemp.open();
+}

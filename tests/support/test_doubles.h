@@ -73,3 +73,8 @@ public:
     int selectedBedRow() const override { return selected; }
     void selectBedRow(int row) override { selected = row; }
 };
+
+// grzl opened on the record with key, as a workflow hands it to the record dialog (empty for an unknown key).
+void openRecordOf(Tdata1 &data, const QString &key);
+// The same, and Ctemp on the bed row with id 1, where the record dialog's bed step looks.
+void openRecordAndFirstBed(Tdata1 &data, const QString &key);
