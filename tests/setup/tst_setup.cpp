@@ -453,12 +453,8 @@ void TestSetup::answersHelpAndVersionWithoutAWindow() {
     QFETCH(QString, argument);
     QFETCH(QByteArray, firstLine);
     const ProgramAnswer answer = askWithoutDisplay(QStringLiteral(TOVAN_BIN_DIR "/setup"), {argument});
-    QVERIFY(answer.finished);
-    QCOMPARE(answer.exitStatus, QProcess::NormalExit);
-    QCOMPARE(answer.exitCode, 0);
-    QCOMPARE(answer.out.left(answer.out.indexOf('\n')), firstLine);
-    QVERIFY(answer.out.endsWith('\n'));
-    QCOMPARE(answer.err, QByteArray());
+    const QString problem = answerProblem(answer, firstLine);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_MAIN(TestSetup)

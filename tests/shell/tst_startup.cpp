@@ -394,12 +394,8 @@ private slots:
         QFETCH(QString, argument);
         QFETCH(QByteArray, firstLine);
         const ProgramAnswer answer = askWithoutDisplay(QStringLiteral(TOVAN_BIN_DIR "/tovan"), {argument});
-        QVERIFY(answer.finished);
-        QCOMPARE(answer.exitStatus, QProcess::NormalExit);
-        QCOMPARE(answer.exitCode, 0);
-        QCOMPARE(answer.out.left(answer.out.indexOf('\n')), firstLine);
-        QVERIFY(answer.out.endsWith('\n'));
-        QCOMPARE(answer.err, QByteArray());
+        const QString problem = answerProblem(answer, firstLine);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void givingUpTheLoginEndsTheProgram() {

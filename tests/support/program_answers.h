@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QString>
 #include <QStringList>
 
 struct ProgramAnswer {
@@ -32,4 +33,22 @@ inline ProgramAnswer askWithoutDisplay(const QString &program, const QStringList
     answer.out = process.readAllStandardOutput();
     answer.err = process.readAllStandardError();
     return answer;
+}
+
+// What is wrong with an answer that should be text on standard output, starting with firstLine, ending
+// in a line end, with nothing on standard error and a clean exit 0; empty when nothing is.
+inline QString answerProblem(const ProgramAnswer &answer, const QByteArray &firstLine) {
+    if (!answer.finished)
+        return QStringLiteral("the program did not finish");
+    if (answer.exitStatus != QProcess::NormalExit || answer.exitCode != 0)
+        return QStringLiteral("the program exited with %1 (stderr: %2)")
+            .arg(answer.exitCode)
+            .arg(QString::fromUtf8(answer.err));
+    if (answer.out.left(answer.out.indexOf('\n')) != firstLine)
+        return QStringLiteral("the first line is \"%1\"").arg(QString::fromUtf8(answer.out));
+    if (!answer.out.endsWith('\n'))
+        return QStringLiteral("the answer does not end in a line end");
+    if (!answer.err.isEmpty())
+        return QStringLiteral("standard error holds \"%1\"").arg(QString::fromUtf8(answer.err));
+    return {};
 }
