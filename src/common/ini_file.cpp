@@ -65,7 +65,9 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
     const QByteArrayView body = bom ? QByteArrayView(bytes).sliced(utf8Bom.size()) : QByteArrayView(bytes);
     if (isValidUtf8(body)) {
         encoding_ = bom ? Encoding::Utf8WithBom : Encoding::Utf8;
-        decoded = QString::fromUtf8(body);
+        // A second mark right after the first is text of the file and is written back with it.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        decoded = decoder.decode(body);
     } else {
         // A byte-order mark before bytes that are no UTF-8 (a GBK editor kept it) is written back and
         // is not part of the first line.

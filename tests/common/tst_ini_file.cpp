@@ -129,6 +129,14 @@ void TestIniFile::utf8WithBomKeepsBom() {
     ini.setValue(QStringLiteral("当前用户"), QStringLiteral("djyhm"), QStringLiteral("李四"));
     ini.save();
     QCOMPARE(readFile(path()), "\xEF\xBB\xBF" + utf8(u8"[当前用户]\r\ndjyhm=李四\r\n"));
+
+    // A second mark after the first is text of the file: saved unchanged, every byte stays.
+    const QByteArray twoMarks = "\xEF\xBB\xBF\xEF\xBB\xBF" + utf8(u8"[当") + "\xEF\xBB\xBF" + "8\n; o";
+    writeFile(path(), twoMarks);
+    IniFile twice(path());
+    QCOMPARE(twice.encoding(), IniFile::Encoding::Utf8WithBom);
+    twice.save();
+    QCOMPARE(readFile(path()), twoMarks);
 }
 
 // A byte-order mark before GBK text (an editor in GBK kept it): the text is GBK, the first section is
