@@ -60,38 +60,6 @@ INSERT INTO rydj (id, yydj, byxm, byxb, byl, bydh1, bydh2, yyry, yyrgx, yyrydh, 
 )sql");
 }
 
-// The boxes as the record dialog shows them for the current record and bed.
-RecordEntry::Shown shownOf(Tdata1 &data) {
-    return {data.grzl.text(QStringLiteral("byxm")),  data.grzl.text(QStringLiteral("byxb")),
-            data.grzl.text(QStringLiteral("xrnb")),  data.grzl.text(QStringLiteral("bynl")),
-            data.Ctemp.text(QStringLiteral("rysj")), data.grzl.text(QStringLiteral("byzwid")),
-            data.grzl.text(QStringLiteral("ryzd")),  data.grzl.text(QStringLiteral("zyh")),
-            data.grzl.text(QStringLiteral("id"))};
-}
-
-// The main window as the workflows see it: which tab is in front and the bed selected.
-class PlayedAdmissionView : public AdmissionView {
-public:
-    PlayedAdmissionView(BedBoard &board, BedViewModel &items, RecordingBedView &beds)
-        : board_(board), items_(items), beds_(beds) {}
-    bool bedTabShown = true;
-    bool bedTabShowing() const override { return bedTabShown; }
-    void showBedTab() override {
-        bedTabShown = true;
-        board_.refreshBedView();
-    }
-    std::optional<QString> selectedBedName() const override {
-        if (beds_.selected < 0)
-            return std::nullopt;
-        return items_.item(beds_.selected).bedName();
-    }
-
-private:
-    BedBoard &board_;
-    BedViewModel &items_;
-    RecordingBedView &beds_;
-};
-
 // One workstation: its own data module and everything the admission workflows work with, the bed view
 // built and the normal bookings listed.
 struct Workstation {

@@ -31,24 +31,6 @@ using Call = ScriptedPrompter::Call;
 
 namespace {
 
-// Plays the user's part in the editor: the window's show step, then whatever the test does.
-class PlayedBedEditor : public BedEditorRunner {
-public:
-    std::function<void(BedEditor &)> play;
-    int runs = 0;
-    QString caption;
-    bool occupantGroupEnabled = false;
-
-    void runBedEditor(BedEditor &editor, const QString &shownCaption, bool groupEnabled) override {
-        ++runs;
-        caption = shownCaption;
-        occupantGroupEnabled = groupEnabled;
-        editor.FormShow();
-        if (play)
-            play(editor);
-    }
-};
-
 const QDateTime morning(QDate(2027, 1, 2), QTime(10, 0));
 
 QStringList texts(std::initializer_list<const char *> utf8) {

@@ -23,19 +23,6 @@
 
 using Icon = Prompter::Icon;
 
-namespace {
-
-// The boxes as the dialog shows them for the current record and bed.
-RecordEntry::Shown shownOf(Tdata1 &data) {
-    return {data.grzl.text(QStringLiteral("byxm")),  data.grzl.text(QStringLiteral("byxb")),
-            data.grzl.text(QStringLiteral("xrnb")),  data.grzl.text(QStringLiteral("bynl")),
-            data.Ctemp.text(QStringLiteral("rysj")), data.grzl.text(QStringLiteral("byzwid")),
-            data.grzl.text(QStringLiteral("ryzd")),  data.grzl.text(QStringLiteral("zyh")),
-            data.grzl.text(QStringLiteral("id"))};
-}
-
-} // namespace
-
 // "个人信息" with everything it works with: the bed board over the department's beds shown, a
 // played record dialog, and the bed window; clicked on the bed the window has selected.
 struct BedWorkflow {

@@ -41,6 +41,14 @@ ReturningPick PlayedReturningSearch::runReturningSearch(const QString &entryMode
     return search.result();
 }
 
+RecordEntry::Shown shownOf(Tdata1 &data) {
+    return {data.grzl.text(QStringLiteral("byxm")),  data.grzl.text(QStringLiteral("byxb")),
+            data.grzl.text(QStringLiteral("xrnb")),  data.grzl.text(QStringLiteral("bynl")),
+            data.Ctemp.text(QStringLiteral("rysj")), data.grzl.text(QStringLiteral("byzwid")),
+            data.grzl.text(QStringLiteral("ryzd")),  data.grzl.text(QStringLiteral("zyh")),
+            data.grzl.text(QStringLiteral("id"))};
+}
+
 void openRecordOf(Tdata1 &data, const QString &key) {
     data.grzl.close();
     data.grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE byid = ?"), {key});

@@ -1,8 +1,11 @@
-// The parts a workflow receives that tests play themselves: the login, the record dialog and the bed
-// view's window.
+// The parts a workflow receives that tests play themselves: the login, the record dialog, the search,
+// the bed view's window and the main window as the admissions see it.
 #pragma once
 
+#include "admission/admission.h"
+#include "admission/bed_editor.h"
 #include "beds/bed_board.h"
+#include "beds/bed_view_model.h"
 #include "patients/record_entry.h"
 #include "patients/returning_search.h"
 #include "shell/startup.h"
@@ -73,6 +76,50 @@ public:
     int selectedBedRow() const override { return selected; }
     void selectBedRow(int row) override { selected = row; }
 };
+
+// The main window as the admission workflows see it: which tab is in front and the bed selected.
+class PlayedAdmissionView : public AdmissionView {
+public:
+    PlayedAdmissionView(BedBoard &board, BedViewModel &items, RecordingBedView &beds)
+        : board_(board), items_(items), beds_(beds) {}
+    bool bedTabShown = true;
+    bool bedTabShowing() const override { return bedTabShown; }
+    void showBedTab() override {
+        bedTabShown = true;
+        board_.refreshBedView();
+    }
+    std::optional<QString> selectedBedName() const override {
+        if (beds_.selected < 0)
+            return std::nullopt;
+        return items_.item(beds_.selected).bedName();
+    }
+
+private:
+    BedBoard &board_;
+    BedViewModel &items_;
+    RecordingBedView &beds_;
+};
+
+// Plays the user's part in the bed order editor: the window's show step, then whatever play does.
+class PlayedBedEditor : public BedEditorRunner {
+public:
+    std::function<void(BedEditor &)> play;
+    int runs = 0;
+    QString caption;
+    bool occupantGroupEnabled = false;
+
+    void runBedEditor(BedEditor &editor, const QString &shownCaption, bool groupEnabled) override {
+        ++runs;
+        caption = shownCaption;
+        occupantGroupEnabled = groupEnabled;
+        editor.FormShow();
+        if (play)
+            play(editor);
+    }
+};
+
+// The boxes as the record dialog shows them for the current record of grzl and bed of Ctemp.
+RecordEntry::Shown shownOf(Tdata1 &data);
 
 // grzl opened on the record with key, as a workflow hands it to the record dialog (empty for an unknown key).
 void openRecordOf(Tdata1 &data, const QString &key);
