@@ -10,6 +10,11 @@
 PatientInfo::PatientInfo(Tdata1 &data, Prompter &prompter, RecordDialogRunner &dialog, BedBoard &board)
     : data_(data), prompter_(prompter), dialog_(dialog), board_(board) {}
 
+QString PatientInfo::bedChangedMessage() {
+    return QStringLiteral(
+        "个人资料已保存，床位已被其他工作站改动，没有随之修改。\r\r床位已重新读取，请核对后再操作！");
+}
+
 void PatientInfo::BitBtn13Click(const std::optional<QString> &selectedBed) {
     const QString noBed = QStringLiteral("没有选择床位，\r\r不能显示！");
     if (!selectedBed) {
@@ -28,6 +33,9 @@ void PatientInfo::BitBtn13Click(const std::optional<QString> &selectedBed) {
         return;
     }
 
+    // The stay the record is shown for; the bed takes the record's values only while it still holds it.
+    const QString stayKey = bed.text(QStringLiteral("myid"));
+    const QVariant bedId = bed.value(QStringLiteral("id"));
     Dataset &grzl = data_.grzl;
     grzl.close();
     grzl.setQuery(QStringLiteral("SELECT * FROM grzl WHERE byid = ?"), {bed.value(QStringLiteral("myid"))});
@@ -52,6 +60,14 @@ void PatientInfo::BitBtn13Click(const std::optional<QString> &selectedBed) {
     if (!dialog_.runRecordDialog(request, patient + QStringLiteral("的个人资料")).recordSaved)
         return;
 
+    // The save has read the beds again. Another workstation may have discharged, cancelled or moved the
+    // patient meanwhile: the record is saved, but the values must not land on a bed without its stay.
+    if (bed.currentIndex() < 0 || bed.value(QStringLiteral("id")) != bedId ||
+        bed.isNull(QStringLiteral("byxm")) || bed.text(QStringLiteral("myid")) != stayKey) {
+        board_.rereadBedsAndRecount();
+        prompter_.tell(bedChangedMessage(), QStringLiteral("小错误"), Prompter::Icon::Error);
+        return;
+    }
     // The bed takes the record's values.
     writeStayAndPatient(bed, grzl);
     showimg(bed);

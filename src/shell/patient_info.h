@@ -20,6 +20,9 @@ public:
     // TmainForm.BitBtn13Click on the bed of that name selected in the bed view (nothing: none selected).
     void BitBtn13Click(const std::optional<QString> &selectedBed);
 
+    // The record was saved, but meanwhile another workstation emptied the bed or put another stay in it.
+    static QString bedChangedMessage();
+
 private:
     Tdata1 &data_;
     Prompter &prompter_;

@@ -367,6 +367,43 @@ private slots:
         QCOMPARE(items.item(view.selected).caption, QStringLiteral("1床双人间\r张山*"));
     }
 
+    // While the record dialog is open another workstation discharges the patient, or the bed already
+    // holds the next patient: the record is saved, but the bed keeps what the other workstation stored.
+    void patientInfoLeavesABedChangedMeanwhile_data() {
+        QTest::addColumn<QString>("otherWorkstation");
+        QTest::addColumn<QVariant>("nameLeft");
+        QTest::newRow("discharged") << QStringLiteral("UPDATE jb.cwbh SET byxm = NULL, byxb = NULL, byln = "
+                                                      "NULL, ksnb = NULL, myid = NULL, rysj = NULL, "
+                                                      "ryzd = NULL, img = 1 WHERE id = 1")
+                                    << QVariant();
+        QTest::newRow("the next patient in it")
+            << QStringLiteral("UPDATE jb.cwbh SET byxm = '李四', byxb = '男', byln = 50, ksnb = '地方', "
+                              "myid = '20261231090000', rysj = '2026-12-31', img = 13 WHERE id = 1")
+            << QVariant(QStringLiteral("李四"));
+    }
+    void patientInfoLeavesABedChangedMeanwhile() {
+        QFETCH(QString, otherWorkstation);
+        QFETCH(QVariant, nameLeft);
+        BedWorkflow flow(*data, prompter, ward);
+        auto [items, view, dialog, info] = flow.parts();
+        view.selected = items.rowOfBed(QStringLiteral("1床"));
+        dialog.user = [&](RecordEntry &entry) {
+            db.run(otherWorkstation);
+            data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("张山"));
+            QVERIFY(entry.btn2Click(shownOf(*data)));
+        };
+        flow.clickOnSelectedBed();
+        QCOMPARE(prompter.calls,
+                 QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                     PatientInfo::bedChangedMessage(), QStringLiteral("小错误"), Icon::Error)});
+        QCOMPARE(record(QStringLiteral("byxm"), QStringLiteral("20261201080000")).toString(),
+                 QStringLiteral("张山"));
+        QCOMPARE(bed(QStringLiteral("byxm"), 1), nameLeft);
+        QCOMPARE(bed(QStringLiteral("byxb"), 1).isValid(), nameLeft.isValid());
+        // The view shows what is stored.
+        QCOMPARE(items.item(items.rowOfBed(QStringLiteral("1床"))).patientName(), nameLeft.toString());
+    }
+
     void patientInfoCreatesAMissingRecordFromTheBed_data() {
         QTest::addColumn<bool>("yes");
         QTest::newRow("answered No") << false;
