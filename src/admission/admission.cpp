@@ -43,6 +43,11 @@ QString AdmissionWorkflows::bedTakenMessage() {
     return QStringLiteral("床位已被其他工作站占用，本次入院没有保存。\r\r床位已重新读取，请核对后再操作！");
 }
 
+QString AdmissionWorkflows::bookingGoneMessage() {
+    return QStringLiteral(
+        "这条预约已被其他工作站办理入院或删除，本次入院没有保存。\r\r预约已重新读取，请核对后再操作！");
+}
+
 QString AdmissionWorkflows::newPatientId(const QDateTime &now) {
     static const QString format = QStringLiteral("yyyyMMddHHmmss");
     QDateTime at = now;
@@ -108,6 +113,7 @@ void AdmissionWorkflows::DBGridEh2DblClick() {
     if (!bedShownFree())
         return;
     const QString bookedName = booking.text(QStringLiteral("byxm"));
+    const QVariant bookingId = booking.value(QStringLiteral("id"));
     if (!prompter_.ask(QStringLiteral("决定将 “") + bookedName + QStringLiteral("”添加入") +
                            data_.Ctemp.text(QStringLiteral("mc")) + QStringLiteral("吗？"),
                        QStringLiteral("我的决定"), Prompter::Icon::Question))
@@ -135,7 +141,7 @@ void AdmissionWorkflows::DBGridEh2DblClick() {
         prefill.cyzd = booking.text(QStringLiteral("byzd2"));
         recordKept = enterNewRecord(request, admissionCaption(bedName));
     }
-    admitAndRecount(recordKept, Variant::Full);
+    admitAndRecount(recordKept, Variant::Full, bookingId);
 }
 
 void AdmissionWorkflows::btn3Click() {
@@ -162,19 +168,24 @@ void AdmissionWorkflows::Button2Click() {
     admitAndRecount(pick.record.recordKept, Variant::Returning);
 }
 
-void AdmissionWorkflows::admitAndRecount(bool recordKept, Variant variant) {
+void AdmissionWorkflows::admitAndRecount(bool recordKept, Variant variant, const QVariant &bookingId) {
     // Without an admission the bed keeps no admission date the record dialog put on it.
     if (!recordKept) {
         data_.Ctemp.cancel();
     } else {
         try {
-            admitToBed(variant);
+            admitToBed(variant, bookingId);
         } catch (const std::exception &error) {
             data_.Ctemp.cancel();
             const bool changedElsewhere = dynamic_cast<const RowConflictError *>(&error) != nullptr;
-            if (changedElsewhere)
+            const bool bookingGone = changedElsewhere && exceptionText(error) == bookingGoneMessage();
+            if (bookingGone)
+                guarded(prompter_, [this] { bookings_.reload(); });
+            else if (changedElsewhere)
                 guarded(prompter_, [this] { board_.rereadBedsAndRecount(); });
-            prompter_.tell(changedElsewhere ? bedTakenMessage() : generalErrorText(exceptionText(error)),
+            prompter_.tell(bookingGone        ? bookingGoneMessage()
+                           : changedElsewhere ? bedTakenMessage()
+                                              : generalErrorText(exceptionText(error)),
                            changedElsewhere ? QStringLiteral("小错误") : generalErrorCaption(),
                            Prompter::Icon::Error);
         }
@@ -201,7 +212,7 @@ void writeStayAndPatient(Dataset &bed, const Dataset &record) {
     bed.setValue(QStringLiteral("ksnb"), record.value(QStringLiteral("xrnb")));
 }
 
-void AdmissionWorkflows::admitToBed(Variant variant) {
+void AdmissionWorkflows::admitToBed(Variant variant, const QVariant &bookingId) {
     Dataset &bed = data_.Ctemp;
     Dataset &record = data_.grzl;
     const Dataset::Checkpoint bedBefore = bed.checkpoint();
@@ -215,6 +226,11 @@ void AdmissionWorkflows::admitToBed(Variant variant) {
                            {bed.value(QStringLiteral("id"))});
         if (stored.rows.size() != 1 || !isNullValue(stored.rows[0][0]))
             throw RowConflictError(bedTakenMessage());
+        // A booking is admitted once: one another workstation admitted meanwhile is gone from the server.
+        if (!isNullValue(bookingId) &&
+            data_.jb.query(QStringLiteral("SELECT id FROM rydj WHERE id = ? FOR UPDATE"), {bookingId})
+                .rows.isEmpty())
+            throw RowConflictError(bookingGoneMessage());
 
         bed.setValue(QStringLiteral("myid"), record.value(QStringLiteral("byid")));
         writeStayAndPatient(bed, record);

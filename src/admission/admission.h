@@ -53,11 +53,14 @@ public:
     // grzl already holds and every key handed out here before.
     QString newPatientId(const QDateTime &now);
     // The current record of grzl into the current bed of Ctemp, with the patient's bookings removed, as
-    // one unit. Throws RowConflictError, writing nothing, when the bed is no longer free in the database;
-    // on any error the datasets are put back as they were.
-    void admitToBed(Variant variant);
+    // one unit. Throws RowConflictError, writing nothing, when the bed is no longer free in the database,
+    // or when the booking admitted (its key bookingId, for the admission from the booking list) is no
+    // longer stored; on any error the datasets are put back as they were.
+    void admitToBed(Variant variant, const QVariant &bookingId = {});
 
     static QString bedTakenMessage();
+    // Another workstation admitted (or deleted) the booking since this one read the list.
+    static QString bookingGoneMessage();
 
 private:
     // The selected bed made current in Ctemp; false after the message when none is selected.
@@ -67,7 +70,7 @@ private:
     // The record dialog on a new record under a new key (request gives its defaults); true when kept.
     bool enterNewRecord(RecordEntryRequest request, const QString &caption);
     // admitToBed with its conflict and error messages; the free beds are recounted in every case.
-    void admitAndRecount(bool recordKept, Variant variant);
+    void admitAndRecount(bool recordKept, Variant variant, const QVariant &bookingId = {});
 
     Tdata1 &data_;
     Prompter &prompter_;

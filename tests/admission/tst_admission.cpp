@@ -568,6 +568,36 @@ private slots:
         QVERIFY(!ws->data->jb.inTransaction());
     }
 
+    void bookingAdmittedElsewhereIsNotAdmittedAgain() {
+        // Both list 李四. The other workstation admits him into 2床; this one, its list not read again,
+        // admits the same booking into 3床 and picks the record the other one has just created.
+        Workstation other(folder.path());
+        other.select(QStringLiteral("2床"));
+        other.currentBooking(2);
+        other.prompter.answer(true);
+        other.saveInRecordDialog();
+        other.admission.DBGridEh2DblClick();
+        QCOMPARE(other.prompter.calls.size(), 1); // only its question
+
+        ws->select(QStringLiteral("3床"));
+        ws->currentBooking(2);
+        ws->prompter.answer(true);
+        ws->pickInSearch(QStringLiteral("李四"));
+        const QStringList before = tablesOnServer();
+        ws->admission.DBGridEh2DblClick();
+        QCOMPARE(ws->search.opened, 1);
+        QCOMPARE(ws->prompter.calls,
+                 (QList<Call>{question(QStringLiteral("李四"), QStringLiteral("3床")),
+                              ScriptedPrompter::told(AdmissionWorkflows::bookingGoneMessage(),
+                                                     QStringLiteral("小错误"), Icon::Error)}));
+        QCOMPARE(tablesOnServer(), before);
+        QVERIFY(isNullValue(bed(QStringLiteral("byxm"), 3)));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.cwbh WHERE byxm = '李四'")).toInt(), 1);
+        // The list was read again and no longer offers the booking.
+        QVERIFY(!bookingsListed().contains(2));
+        QVERIFY(!ws->data->jb.inTransaction());
+    }
+
     void bedLockedByAnotherWorkstationIsAConflict() {
         ws->select(QStringLiteral("2床"));
         auto other = db.connectAdmin(QStringLiteral("jb"));
