@@ -27,6 +27,18 @@ private:
     bool &flag_;
 };
 
+// Runs the dialogs of an admission. The record dialog puts the admission date on the bed as it opens; when
+// a dialog fails (a record it could not store), that date must not stay pending on a free bed, where the
+// next move of the bed dataset would store it.
+template <typename Dialogs> auto droppingBedEditOnError(Dataset &bed, Dialogs dialogs) {
+    try {
+        return dialogs();
+    } catch (...) {
+        bed.cancel();
+        throw;
+    }
+}
+
 QString admissionCaption(const QString &bedName) {
     return bedName + QStringLiteral("入院录入");
 }
@@ -120,11 +132,10 @@ void AdmissionWorkflows::DBGridEh2DblClick() {
         return;
 
     ReturningSearch::openNameMatches(data_.grzl, ward_.deptCode, bookedName);
-    bool recordKept = false;
-    if (!data_.grzl.isEmpty()) {
-        recordKept =
-            search_.runReturningSearch(QStringLiteral("xr"), admissionCaption(bedName)).record.recordKept;
-    } else {
+    const bool recordKept = droppingBedEditOnError(data_.Ctemp, [&] {
+        if (!data_.grzl.isEmpty())
+            return search_.runReturningSearch(QStringLiteral("xr"), admissionCaption(bedName))
+                .record.recordKept;
         ward_.homeDeptCode = ward_.deptCode;
         RecordEntryRequest request;
         RecordPrefill &prefill = request.entryPrefill;
@@ -139,8 +150,8 @@ void AdmissionWorkflows::DBGridEh2DblClick() {
         prefill.bylxrgx = booking.text(QStringLiteral("yyrgx"));
         prefill.ryzd = booking.text(QStringLiteral("byzd1"));
         prefill.cyzd = booking.text(QStringLiteral("byzd2"));
-        recordKept = enterNewRecord(request, admissionCaption(bedName));
-    }
+        return enterNewRecord(request, admissionCaption(bedName));
+    });
     admitAndRecount(recordKept, Variant::Full, bookingId);
 }
 
@@ -152,7 +163,8 @@ void AdmissionWorkflows::btn3Click() {
         return;
     RecordEntryRequest request;
     request.blankRecord = true;
-    const bool recordKept = enterNewRecord(request, admissionCaption(*view_.selectedBedName()));
+    const bool recordKept = droppingBedEditOnError(
+        data_.Ctemp, [&] { return enterNewRecord(request, admissionCaption(*view_.selectedBedName())); });
     admitAndRecount(recordKept, Variant::Full);
 }
 
@@ -163,8 +175,9 @@ void AdmissionWorkflows::Button2Click() {
     if (!locateSelectedBed() || !bedShownFree())
         return;
     ReturningSearch::openDepartmentRecords(data_.grzl, ward_.deptCode);
-    const ReturningPick pick =
-        search_.runReturningSearch(QStringLiteral("xr"), admissionCaption(*view_.selectedBedName()));
+    const ReturningPick pick = droppingBedEditOnError(data_.Ctemp, [&] {
+        return search_.runReturningSearch(QStringLiteral("xr"), admissionCaption(*view_.selectedBedName()));
+    });
     admitAndRecount(pick.record.recordKept, Variant::Returning);
 }
 

@@ -7,6 +7,7 @@
 #include "booking/booking_list.h"
 #include "common/clock.h"
 #include "common/date_formats.h"
+#include "common/error_guard.h"
 #include "common/ward_context.h"
 #include "db/data.h"
 #include "support/scripted_prompter.h"
@@ -535,6 +536,38 @@ private slots:
         QVERIFY(ws->data->Ctemp.isNull(QStringLiteral("byxm")));
         QCOMPARE(ws->items.item(ws->items.rowOfBed(QStringLiteral("2床"))).patientName(), QString());
         QCOMPARE(bookingsListed(), (QList<int>{1, 2, 3, 6}));
+    }
+
+    // The record dialog cannot store the new record as it opens (here refused; under load another
+    // workstation's record of the same second): the admission ends with the error, and the admission date
+    // the dialog put on the bed does not stay pending on it.
+    void recordRefusedAsTheDialogOpensLeavesTheBedAsItWas_data() {
+        QTest::addColumn<Workflow>("workflow");
+        QTest::newRow("booked patient") << Workflow::Booking;
+        QTest::newRow("new patient") << Workflow::NewPatient;
+    }
+    void recordRefusedAsTheDialogOpensLeavesTheBedAsItWas() {
+        QFETCH(Workflow, workflow);
+        db.admin().executeText(
+            QStringLiteral("CREATE TRIGGER jb.refuse_write BEFORE INSERT ON jb.grzl FOR EACH "
+                           "ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no record'"));
+        ws->select(QStringLiteral("2床"));
+        ws->currentBooking(2);
+        ws->prompter.answer(true);
+        ws->saveInRecordDialog();
+        QVERIFY(!guarded(ws->prompter, [&] { run(*ws, workflow); }));
+        QCOMPARE(
+            ws->prompter.calls.last(),
+            ScriptedPrompter::told(QStringLiteral("no record."), QStringLiteral("Vexbel系统"), Icon::Error));
+        QCOMPARE(ws->data->Ctemp.state(), Dataset::State::Browse);
+        db.run(QStringLiteral("DROP TRIGGER jb.refuse_write"));
+
+        // The next step that moves over the beds stores nothing of it.
+        const QStringList before = tablesOnServer();
+        ws->data->Ctemp.first();
+        ws->data->Ctemp.last();
+        QCOMPARE(tablesOnServer(), before);
+        QVERIFY(isNullValue(bed(QStringLiteral("rysj"), 2)));
     }
 
     void twoWorkstationsAdmittingIntoOneBed() {
