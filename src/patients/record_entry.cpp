@@ -91,12 +91,16 @@ bool RecordEntry::btn2Click(const Shown &shown) {
     Dataset &bed = data_.Ctemp;
     const Dataset::Checkpoint recordBefore = grzl.checkpoint();
     const Dataset::Checkpoint bedBefore = bed.checkpoint();
+    // The admission values typed for a free bed belong to the admission, which stores them with the
+    // patient as one unit; stored here, a failed admission would leave them on a bed without a patient.
+    const bool bedHoldsPatient =
+        bed.isOpen() && bed.currentIndex() >= 0 && !bed.isNull(QStringLiteral("byxm"));
     try {
         // Record, initials, bed row and the beds holding the record: all of it is stored, or none.
         Transaction unit(data_.jb);
         grzl.setValue(QStringLiteral("xmpy"), pinyinInitialsOfName(grzl.text(QStringLiteral("byxm"))));
         grzl.post();
-        if (bed.isOpen())
+        if (bedHoldsPatient)
             bed.post();
         const QVariant key = grzl.value(QStringLiteral("byid"));
         data_.scsql.execute(
@@ -123,12 +127,17 @@ bool RecordEntry::btn2Click(const Shown &shown) {
     result_.recordSaved = true;
     result_.recordKept = true;
 
-    // The bed rows as the server has them now, on the same bed.
+    // The bed rows as the server has them now, on the same bed, with the admission values still to store.
     if (bed.isOpen()) {
         const QVariant current = bed.currentIndex() >= 0 ? bed.value(QStringLiteral("id")) : QVariant();
+        const Dataset::Checkpoint pending = bed.checkpoint();
+        const QStringList fields = bed.fieldNames();
         bed.refresh();
-        if (!isNullValue(current))
-            bed.locate(QStringLiteral("id"), current);
+        if (!isNullValue(current) && bed.locate(QStringLiteral("id"), current) && !bedHoldsPatient &&
+            pending.state == Dataset::State::Edit)
+            for (int column = 0; column < pending.changed.size(); ++column)
+                if (pending.changed[column])
+                    bed.setValue(fields[column], pending.buffer[column]);
     }
     return true;
 }

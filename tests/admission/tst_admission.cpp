@@ -570,6 +570,48 @@ private slots:
         QVERIFY(isNullValue(bed(QStringLiteral("rysj"), 2)));
     }
 
+    // The record is saved in the dialog, then the admission itself fails: the free bed keeps nothing of
+    // it, not even the admission date, morning switch and doctor typed in the dialog.
+    void admissionFailingAfterTheRecordWasSavedLeavesTheBedFree_data() {
+        QTest::addColumn<bool>("bookingAdmittedElsewhere"); // else the bed store is refused
+        QTest::newRow("bed store refused") << false;
+        QTest::newRow("booking admitted elsewhere meanwhile") << true;
+    }
+    void admissionFailingAfterTheRecordWasSavedLeavesTheBedFree() {
+        QFETCH(bool, bookingAdmittedElsewhere);
+        Workstation other(folder.path());
+        if (!bookingAdmittedElsewhere)
+            db.admin().executeText(
+                QStringLiteral("CREATE TRIGGER jb.refuse_write BEFORE UPDATE ON jb.cwbh FOR EACH ROW BEGIN "
+                               "IF NEW.byxm IS NOT "
+                               "NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no bed'; END IF; END"));
+        ws->select(QStringLiteral("3床"));
+        ws->currentBooking(2);
+        ws->prompter.answer(true);
+        ws->saveInRecordDialog([&] {
+            ws->data->Ctemp.setValue(QStringLiteral("sfzy"), true);
+            ws->data->Ctemp.setValue(QStringLiteral("szys"), QStringLiteral("孔琴"));
+            if (!bookingAdmittedElsewhere)
+                return;
+            // It finds the record this dialog has just created under the booked name.
+            other.select(QStringLiteral("2床"));
+            other.currentBooking(2);
+            other.prompter.answer(true);
+            other.pickInSearch(QStringLiteral("李四"));
+            other.admission.DBGridEh2DblClick();
+            QCOMPARE(other.prompter.calls.size(), 1);
+        });
+        ws->admission.DBGridEh2DblClick();
+        QCOMPARE(ws->prompter.calls.size(), 2);
+        QCOMPARE(ws->prompter.calls[1].text, bookingAdmittedElsewhere
+                                                 ? AdmissionWorkflows::bookingGoneMessage()
+                                                 : QStringLiteral("no bed."));
+        for (const char *field : {"byxm", "rysj", "szys", "myid"})
+            QVERIFY2(isNullValue(bed(QString::fromLatin1(field), 3)), field);
+        QCOMPARE(bed(QStringLiteral("sfzy"), 3).toInt(), 0);
+        QCOMPARE(ws->data->Ctemp.state(), Dataset::State::Browse);
+    }
+
     void twoWorkstationsAdmittingIntoOneBed() {
         // Both show 2床 free. While this workstation's nurse is in the search, the other one admits the
         // booked 李四 into the bed; then this nurse picks 张三, who is booked twice.
