@@ -145,8 +145,11 @@ if command -v systemd-analyze >/dev/null; then
   mkdir "$unpacked/verify"
   sed "s|^ExecStart=/usr/bin/tovan-relay|ExecStart=$unpacked/usr/bin/tovan-relay|" "$unit" \
     >"$unpacked/verify/tovan-relay.service"
-  if ! findings=$(systemd-analyze verify "$unpacked/verify/tovan-relay.service" 2>&1) ||
-    [ -n "$findings" ]; then
+  # Only what it says of this unit counts: it also reports on units of other packages it loads on the
+  # way (the Galera arbitrator's garb.service, for one).
+  if ! findings=$(systemd-analyze verify "$unpacked/verify/tovan-relay.service" 2>&1); then
+    fail "systemd-analyze verify: $findings"
+  elif findings=$(grep -F "tovan-relay" <<<"$findings"); then
     fail "systemd-analyze verify: $findings"
   fi
 fi
