@@ -47,6 +47,9 @@ QStringList CancelAdmission::checkedFields() {
     for (const QString &field : bedIconFieldNames())
         if (!fields.contains(field))
             fields.append(field);
+    for (const QString &field : clearedFields(OccupantSet::MainWindow))
+        if (!fields.contains(field))
+            fields.append(field);
     return fields;
 }
 

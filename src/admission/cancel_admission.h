@@ -26,7 +26,8 @@ public:
 
     // The message when another workstation changed the bed before the cancel was stored.
     static QString bedChangedMessage();
-    // The fields checked under the lock: the patient, the admission date and the icon's fields.
+    // The fields checked under the lock: the patient, the admission date, the icon's fields and every
+    // field the emptying writes.
     static QStringList checkedFields();
 
 private:

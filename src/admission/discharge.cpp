@@ -88,6 +88,13 @@ void clearOccupant(Dataset &beds, OccupantSet set) {
             beds.setValue(field, QVariant());
 }
 
+QStringList clearedFields(OccupantSet set) {
+    QStringList fields = occupantFields;
+    if (set == OccupantSet::MainWindow)
+        fields += mainWindowOnlyFields;
+    return fields;
+}
+
 void lockBedAsLoaded(Dataset &beds, const QStringList &fields, const QString &changedMessage) {
     // The record as loaded, without a pending edit: what this workstation showed when it was opened.
     const Dataset::Checkpoint shown = beds.checkpoint();
@@ -136,6 +143,10 @@ QStringList Discharge::checkedFields() {
                           QStringLiteral("cyzd"), QStringLiteral("byxb"),  QStringLiteral("byln"),
                           QStringLiteral("jgys"), QStringLiteral("ksnb"),  QStringLiteral("szys")};
     for (const QString &field : bedIconFieldNames())
+        if (!fields.contains(field))
+            fields.append(field);
+    // The main window's set holds the editor's.
+    for (const QString &field : clearedFields(OccupantSet::MainWindow))
         if (!fields.contains(field))
             fields.append(field);
     return fields;

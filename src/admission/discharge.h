@@ -33,6 +33,10 @@ enum class OccupantSet { MainWindow, Editor, EditorCancel };
 // clearOccupant: empties the occupant fields of the current record of beds (put into editing); the
 // caller stores the record. The bed's own fields, jgys and the booked-next patient stay.
 void clearOccupant(Dataset &beds, OccupantSet set);
+// The fields clearOccupant writes with set. A field stores only when its new value differs from the one
+// loaded, so each of them must still hold the loaded value on the server (lockBedAsLoaded): one another
+// workstation filled meanwhile would otherwise stay on the emptied bed.
+QStringList clearedFields(OccupantSet set);
 
 // Locks the row of the current record of beds (SELECT ... FOR UPDATE, inside the caller's transaction)
 // and throws RowConflictError(changedMessage) unless the stored row still holds, in every one of fields,
@@ -71,8 +75,8 @@ public:
 
     // The message when another workstation changed the bed before the discharge was written.
     static QString bedChangedMessage();
-    // The fields checked under the lock: the patient and everything the discharge row or the icon
-    // is made of.
+    // The fields checked under the lock: the patient, everything the discharge row or the icon is made
+    // of, and every field the emptying writes.
     static QStringList checkedFields();
 
 private:

@@ -525,11 +525,15 @@ private slots:
             "UPDATE jb.cwbh SET byxm = '周八', myid = '20240302090000', rysj = '2024-03-02' WHERE id = 1");
         const QString booked =
             QStringLiteral("UPDATE jb.cwbh SET yybyxm = '冯七', yybyxb = '男' WHERE id = 1");
+        // A record saved elsewhere gives the bed the patient's ID number, empty when this one read it:
+        // emptying it again writes nothing, so it must be seen as a change.
+        const QString recordSaved = QStringLiteral("UPDATE jb.cwbh SET id_1 = '110101' WHERE id = 1");
         for (Way w : {DischargeInView, DischargeInEditor, CancelInView, CancelInEditor}) {
             const QByteArray name = way(w).toLatin1();
             QTest::newRow(name + ": discharged elsewhere") << w << discharged;
             QTest::newRow(name + ": another patient in the bed") << w << otherPatient;
             QTest::newRow(name + ": booked elsewhere") << w << booked;
+            QTest::newRow(name + ": a field it empties written elsewhere") << w << recordSaved;
         }
         QTest::newRow("discharge in the view: discharge diagnosis written elsewhere")
             << DischargeInView << QStringLiteral("UPDATE jb.cwbh SET cyzd = '好转' WHERE id = 1");
