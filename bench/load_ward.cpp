@@ -21,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -40,6 +42,7 @@ const QString department = QStringLiteral("XNK");
 const QStringList staff = {QStringLiteral("刘医生"), QStringLiteral("周医生"), QStringLiteral("孔琴")};
 
 enum Action {
+    Refresh,
     Book,
     AdmitBooking,
     AdmitNew,
@@ -53,10 +56,10 @@ enum Action {
 };
 
 const std::array<const char *, ActionCount> actionNames = {
-    "book",           "admit booking", "admit new", "admit returning", "move",
-    "edit in editor", "discharge",     "cancel",    "save record"};
+    "refresh", "book",           "admit booking", "admit new", "admit returning",
+    "move",    "edit in editor", "discharge",     "cancel",    "save record"};
 // How often each action is chosen when it can be done at all.
-const std::array<int, ActionCount> actionWeights = {4, 4, 2, 2, 3, 3, 4, 1, 2};
+const std::array<int, ActionCount> actionWeights = {3, 4, 4, 2, 2, 3, 3, 4, 1, 2};
 
 struct Tally {
     qint64 done = 0;
@@ -176,8 +179,10 @@ public:
         });
     }
 
-    // Runs actions until the deadline; the tallies count each by how it ended.
-    void run(std::chrono::steady_clock::time_point deadline, Tallies &tallies, QStringList &errorSamples) {
+    // Runs actions until the deadline; the tallies count each by how it ended, errors counts each error
+    // message (its digits as #, so one kind of error is one line).
+    void run(std::chrono::steady_clock::time_point deadline, Tallies &tallies,
+             QMap<QString, qint64> &errors) {
         while (std::chrono::steady_clock::now() < deadline) {
             const Action action = chooseAction();
             prompter_.told.clear();
@@ -189,10 +194,10 @@ public:
                 ++tally.conflicts;
             } else {
                 ++tally.errors;
-                if (errorSamples.size() < 5)
-                    errorSamples.append(QString::fromUtf8(actionNames[action]) + QStringLiteral(": ") +
-                                        prompter_.told.join(QStringLiteral(" / "))
-                                            .replace(QLatin1Char('\r'), QLatin1Char(' ')));
+                ++errors[QString::fromUtf8(actionNames[action]) + QStringLiteral(": ") +
+                         prompter_.told.join(QStringLiteral(" / "))
+                             .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                             .replace(digits_, QStringLiteral("#"))];
             }
         }
     }
@@ -230,7 +235,7 @@ private:
             weights[AdmitBooking] = 0;
         if (returning_.isEmpty())
             weights[AdmitReturning] = 0;
-        if (!occupiedBed)
+        if (!occupiedBed || items_.rowCount() < 2)
             weights[Move] = weights[DischargeBed] = weights[Cancel] = weights[SaveRecord] = 0;
         // The list is kept topped up.
         if (bookings_.bookings().recordCount() < 40)
@@ -257,14 +262,13 @@ private:
     }
 
     void play(Action action) {
-        // Now and then the workstation reads again what the others changed (tab shown, refresh).
-        if (chance(30)) {
-            board_.rereadBedsAndRecount();
-            bookings_.reload();
-        }
         const QVector<int> free = bedRows(false);
         const QVector<int> occupied = bedRows(true);
         switch (action) {
+        case Refresh: // 刷新: the beds and bookings as the others left them
+            board_.rereadBedsAndRecount();
+            bookings_.reload();
+            break;
         case Book: {
             bookings_.add();
             Dataset &booking = bookings_.bookings();
@@ -381,6 +385,7 @@ private:
 
     int number_;
     std::mt19937 random_;
+    const QRegularExpression digits_{QStringLiteral("[0-9]+")};
     int names_ = 0;
     QStringList returning_;
     LoadPrompter prompter_;
@@ -493,7 +498,7 @@ int main(int argc, char **argv) {
     }
 
     std::vector<Tallies> tallies(static_cast<size_t>(workstations));
-    std::vector<QStringList> samples(static_cast<size_t>(workstations));
+    std::vector<QMap<QString, qint64>> errorKinds(static_cast<size_t>(workstations));
     std::atomic<int> notStarted{0};
     std::atomic<int> ready{0};
     std::mutex output;
@@ -515,7 +520,7 @@ int main(int argc, char **argv) {
                 return;
             }
             station.run(start + std::chrono::seconds(seconds), tallies[static_cast<size_t>(n)],
-                        samples[static_cast<size_t>(n)]);
+                        errorKinds[static_cast<size_t>(n)]);
         });
     }
     while (ready < workstations)
@@ -553,13 +558,12 @@ int main(int argc, char **argv) {
     }
 
     QTextStream out(stdout);
-    QStringList shownSamples;
-    for (const QStringList &station : samples)
-        for (const QString &sample : station)
-            if (shownSamples.size() < 10 && !shownSamples.contains(sample))
-                shownSamples.append(sample);
-    for (const QString &sample : shownSamples)
-        out << "error seen: " << sample << '\n';
+    QMap<QString, qint64> errorsByKind;
+    for (const auto &station : errorKinds)
+        for (auto kind = station.begin(); kind != station.end(); ++kind)
+            errorsByKind[kind.key()] += kind.value();
+    for (auto kind = errorsByKind.begin(); kind != errorsByKind.end(); ++kind)
+        out << QStringLiteral("error %1 x %2\n").arg(kind.value(), 6).arg(kind.key());
     for (int i = 0; i < violations.size() && i < 50; ++i)
         out << "violation: " << violations[i] << '\n';
     out << QStringLiteral("%1 %2 %3 %4\n")
