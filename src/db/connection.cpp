@@ -416,15 +416,20 @@ void Connection::fail() {
     raise(mysql_errno(mysql_), messageText(mysql_error(mysql_)));
 }
 
+// The statement's error; the connector leaves one that arrives while the rows are read (a deadlock of a
+// cluster, an error in the third row) on the connection instead.
 void Connection::failStatement(MYSQL_STMT *stmt) {
+    if (mysql_stmt_errno(stmt) == 0 && mysql_ && mysql_errno(mysql_) != 0)
+        fail();
     raise(mysql_stmt_errno(stmt), messageText(mysql_stmt_error(stmt)));
 }
 
 // The statement's error, thrown once the rest of its rows are read off the connection (which refuses
 // every other statement until they are).
 void Connection::failReading(MYSQL_STMT *stmt) {
-    const unsigned int code = mysql_stmt_errno(stmt);
-    const QString text = messageText(mysql_stmt_error(stmt));
+    const bool onConnection = mysql_stmt_errno(stmt) == 0 && mysql_ && mysql_errno(mysql_) != 0;
+    const unsigned int code = onConnection ? mysql_errno(mysql_) : mysql_stmt_errno(stmt);
+    const QString text = messageText(onConnection ? mysql_error(mysql_) : mysql_stmt_error(stmt));
     mysql_stmt_free_result(stmt);
     raise(code, text);
 }

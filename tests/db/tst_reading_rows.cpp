@@ -121,6 +121,23 @@ private slots:
         QCOMPARE(read.rows.size(), 1);
         QCOMPARE(read.rows[0][0].toString(), QStringLiteral("患者2"));
     }
+
+    // The server's error after the first rows has been sent is reported with its number and text (a
+    // cluster's deadlock comes this way, and must read as a lock conflict, not as an unknown error).
+    void anErrorWhileTheRowsAreReadIsTheServers() {
+        for (int id = 1; id <= 4; ++id)
+            insert(id, QVariant(), QVariant(), QStringLiteral("急"), QStringLiteral("患者%1").arg(id));
+        try {
+            connection->query(
+                QStringLiteral("SELECT o.id, (SELECT p.id FROM reading_probe p WHERE p.id >= o.id "
+                               "AND p.id <= o.id + (o.id = 3)) FROM reading_probe o ORDER BY o.id"));
+            QFAIL("the statement did not fail");
+        } catch (const DatabaseError &error) {
+            QCOMPARE(error.code(), 1242u); // ER_SUBQUERY_NO_1_ROW
+            QVERIFY2(error.text().contains(QStringLiteral("Subquery returns more than 1 row")),
+                     qPrintable(error.text()));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReadingRows)
