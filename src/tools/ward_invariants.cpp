@@ -48,12 +48,13 @@ QStringList WardInvariants::patientsInTwoBeds() {
 QStringList WardInvariants::dischargeRowsPerStay() {
     QStringList found;
     const QueryResult twice = connection_.query(QStringLiteral(
-        "SELECT ksmpy, byid, DATE(rysj), COUNT(*), MIN(byxm) FROM crygl WHERE byid IS NOT NULL "
+        "SELECT ksmpy, byid, DATE(rysj), COUNT(*), MIN(byxm), GROUP_CONCAT(CONCAT(id, ' ', bych, ' ', cysj) "
+        "ORDER BY id SEPARATOR '、') FROM crygl WHERE byid IS NOT NULL "
         "GROUP BY ksmpy, byid, DATE(rysj) HAVING COUNT(*) > 1 ORDER BY ksmpy, byid"));
     for (const auto &row : twice.rows)
-        found << QStringLiteral("一次住院有 %1 条出院记录：%2 记录 %3（%4）入院日 %5")
+        found << QStringLiteral("一次住院有 %1 条出院记录：%2 记录 %3（%4）入院日 %5（出院记录 %6）")
                      .arg(textOf(row[3]), textOf(row[0]), textOf(row[1]), textOf(row[4]),
-                          row[2].toDate().toString(Qt::ISODate));
+                          row[2].toDate().toString(Qt::ISODate), textOf(row[5]));
     const QueryResult stillIn = connection_.query(
         QStringLiteral("SELECT c.id, b.ksmpy, b.mc, b.id, b.myid, b.byxm FROM crygl c JOIN cwbh b "
                        "ON b.myid = c.byid AND b.rysj = DATE(c.rysj) AND b.ksmpy = c.ksmpy ORDER BY c.id"));

@@ -132,7 +132,9 @@ private slots:
                    "INSERT INTO jb.crygl (ksmpy, cysj, rysj, byxm, bych, cwid, byid, nb) VALUES "
                    "('XNK', '2026-12-06', '2026-12-01 00:00:00', '张三', '2床', 2, '20261201080000', "
                    "'zy');")
-            << QStringLiteral("一次住院有 2 条出院记录：XNK 记录 20261201080000（张三）入院日 2026-12-01");
+            << QStringLiteral(
+                   "一次住院有 2 条出院记录：XNK 记录 20261201080000（张三）入院日 2026-12-01（出院记录 1 "
+                   "1床 2026-12-05、3 2床 2026-12-06）");
         QTest::newRow("a discharge row while the patient still lies in the bed")
             << QStringLiteral(
                    "INSERT INTO jb.crygl (ksmpy, cysj, rysj, byxm, bych, cwid, byid, nb) VALUES "
