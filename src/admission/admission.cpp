@@ -104,6 +104,7 @@ bool AdmissionWorkflows::enterNewRecord(RecordEntryRequest request, const QStrin
     request.entryMode = QStringLiteral("xr");
     request.newRecord = true;
     request.newRecordKey = key;
+    request.nextRecordKey = [this] { return newPatientId(Clock::current().now()); };
     return recordDialog_.runRecordDialog(request, caption).recordKept;
 }
 

@@ -49,7 +49,18 @@ void RecordEntry::FormShow() {
         }
         grzl.setValue(QStringLiteral("zwid2"), ward_.homeDeptCode);
         grzl.setValue(QStringLiteral("gzrynb"), QStringLiteral("xhs"));
-        grzl.post();
+        for (int attempt = 1;; ++attempt) {
+            try {
+                grzl.post();
+                break;
+            } catch (const DatabaseError &error) {
+                constexpr unsigned int duplicateKey = 1062; // ER_DUP_ENTRY
+                if (error.code() != duplicateKey || !request_.nextRecordKey || attempt == 10)
+                    throw;
+                request_.newRecordKey = request_.nextRecordKey();
+                grzl.setValue(QStringLiteral("byid"), request_.newRecordKey);
+            }
+        }
         result_.recordKept = false;
         return;
     }

@@ -41,6 +41,9 @@ struct RecordEntryRequest {
     bool newRecord = false;   // append a new record on show; otherwise edit the current row of grzl
     bool blankRecord = false; // with newRecord: the blank defaults instead of entryPrefill
     QString newRecordKey;     // with newRecord: its byid
+    // With newRecord: a further key when another workstation stored a record under newRecordKey first
+    // (two keys made in the same second); empty when the key is fixed (the bed's for 个人信息).
+    std::function<QString()> nextRecordKey;
     RecordPrefill entryPrefill;
 };
 
@@ -83,7 +86,8 @@ public:
     const RecordEntryResult &result() const { return result_; }
 
     // Steps of showing the dialog that change data: the admission date of an admission, the new record
-    // appended and stored, or the age of an existing record recomputed from its birth date.
+    // appended and stored (under the request's next key when another workstation took the key), or the
+    // age of an existing record recomputed from its birth date.
     void FormShow();
     // "保  存": the five checks, then the unit of writes; true when stored (the dialog then closes).
     bool btn2Click(const Shown &shown);

@@ -139,6 +139,37 @@ private slots:
         QVERIFY(!entry.result().recordKept);
     }
 
+    // Another workstation stored a record under the key in the same second: an admission's record moves
+    // on to the next key; a record whose key is fixed (个人信息, the bed's key) is refused.
+    void newRecordWhoseKeyWasTakenMeanwhile_data() {
+        QTest::addColumn<bool>("nextKeyGiven");
+        QTest::newRow("admission: next key") << true;
+        QTest::newRow("fixed key") << false;
+    }
+    void newRecordWhoseKeyWasTakenMeanwhile() {
+        QFETCH(bool, nextKeyGiven);
+        onBed(3);
+        newMode(QStringLiteral("20261231093000"), true);
+        db.run(QStringLiteral(
+            "INSERT INTO jb.grzl (byid, zwid2, byxm) VALUES ('20261231093000', 'XNK', '别人')"));
+        if (nextKeyGiven)
+            request.nextRecordKey = [] { return QStringLiteral("20261231093002"); };
+        RecordEntry entry(*data, prompter, ward, request, showimg);
+        if (!nextKeyGiven) {
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, entry.FormShow());
+            QCOMPARE(record(QStringLiteral("byxm"), QStringLiteral("20261231093000")).toString(),
+                     QStringLiteral("别人"));
+            return;
+        }
+        entry.FormShow();
+        QCOMPARE(entry.request().newRecordKey, QStringLiteral("20261231093002"));
+        QCOMPARE(record(QStringLiteral("byxm"), QStringLiteral("20261231093002")).toString(),
+                 QStringLiteral("新患者"));
+        QCOMPARE(record(QStringLiteral("byxm"), QStringLiteral("20261231093000")).toString(),
+                 QStringLiteral("别人"));
+        QCOMPARE(data->grzl.text(QStringLiteral("byid")), QStringLiteral("20261231093002"));
+    }
+
     void blankNewRecordGetsTheDefaults() {
         onBed(3);
         newMode(QStringLiteral("20261231093001"), true);
