@@ -48,14 +48,8 @@ QString AdmissionWorkflows::newPatientId(const QDateTime &now) {
     QDateTime at = now;
     if (!lastPatientId_.isEmpty() && at.toString(format) <= lastPatientId_)
         at = QDateTime::fromString(lastPatientId_, format).addSecs(1);
-    for (;;) {
-        const QString key = at.toString(format);
-        if (data_.jb.query(QStringLiteral("SELECT 1 FROM grzl WHERE byid = ?"), {key}).rows.isEmpty()) {
-            lastPatientId_ = key;
-            return key;
-        }
-        at = at.addSecs(1);
-    }
+    lastPatientId_ = RecordEntry::freeRecordKey(data_.jb, at);
+    return lastPatientId_;
 }
 
 bool AdmissionWorkflows::locateSelectedBed() {

@@ -8,6 +8,15 @@
 #include "db/data.h"
 #include "patients/pinyin.h"
 
+#include <mysqld_error.h>
+
+namespace {
+
+// A key taken by other workstations in the same seconds more than this many times is an error.
+constexpr int keyAttempts = 10;
+
+} // namespace
+
 RecordEntry::RecordEntry(Tdata1 &data, Prompter &prompter, const WardContext &ward,
                          RecordEntryRequest request, BedIconRule bedIcon)
     : data_(data), prompter_(prompter), ward_(ward), request_(std::move(request)),
@@ -16,6 +25,37 @@ RecordEntry::RecordEntry(Tdata1 &data, Prompter &prompter, const WardContext &wa
 int RecordEntry::ageOn(const QDate &birth, const QDate &day) {
     const qint64 milliseconds = qAbs(birth.daysTo(day)) * qint64(86'400'000);
     return static_cast<int>(milliseconds / qint64(31'557'600'000));
+}
+
+QString RecordEntry::freeRecordKey(Connection &jb, const QDateTime &at) {
+    static const QString format = QStringLiteral("yyyyMMddHHmmss");
+    for (QDateTime candidate = at;; candidate = candidate.addSecs(1)) {
+        const QString key = candidate.toString(format);
+        if (jb.query(QStringLiteral("SELECT 1 FROM grzl WHERE byid = ?"), {key}).rows.isEmpty())
+            return key;
+    }
+}
+
+// The new record is stored as the dialog opens. Another workstation may have stored a record under the
+// same key in the same second (on a cluster it shows as a conflict of the two inserts): the record then
+// takes the next free key.
+void RecordEntry::storeNewRecord() {
+    Dataset &grzl = data_.grzl;
+    static const QString format = QStringLiteral("yyyyMMddHHmmss");
+    for (int attempt = 1;; ++attempt) {
+        try {
+            grzl.post();
+            return;
+        } catch (const DatabaseError &error) {
+            if (error.code() != ER_DUP_ENTRY || attempt == keyAttempts)
+                throw;
+        } catch (const LockConflictError &) {
+            if (attempt == keyAttempts)
+                throw;
+        }
+        const QDateTime taken = QDateTime::fromString(grzl.text(QStringLiteral("byid")), format);
+        grzl.setValue(QStringLiteral("byid"), freeRecordKey(data_.jb, taken.addSecs(1)));
+    }
 }
 
 void RecordEntry::FormShow() {
@@ -49,7 +89,7 @@ void RecordEntry::FormShow() {
         }
         grzl.setValue(QStringLiteral("zwid2"), ward_.homeDeptCode);
         grzl.setValue(QStringLiteral("gzrynb"), QStringLiteral("xhs"));
-        grzl.post();
+        storeNewRecord();
         result_.recordKept = false;
         return;
     }
@@ -114,6 +154,11 @@ bool RecordEntry::btn2Click(const Shown &shown) {
             holding.post();
         }
         unit.commit();
+    } catch (const RowConflictError &) {
+        grzl.rollbackTo(recordBefore);
+        bed.rollbackTo(bedBefore);
+        rebaseBedOnStored(bedBefore);
+        throw;
     } catch (...) {
         // The server kept nothing; the dialog keeps what the user typed.
         grzl.rollbackTo(recordBefore);
@@ -122,15 +167,45 @@ bool RecordEntry::btn2Click(const Shown &shown) {
     }
     result_.recordSaved = true;
     result_.recordKept = true;
-
-    // The bed rows as the server has them now, on the same bed.
-    if (bed.isOpen()) {
-        const QVariant current = bed.currentIndex() >= 0 ? bed.value(QStringLiteral("id")) : QVariant();
-        bed.refresh();
-        if (!isNullValue(current))
-            bed.locate(QStringLiteral("id"), current);
-    }
+    rereadBed();
     return true;
+}
+
+// Another workstation changed the bed or the record meanwhile (on a cluster this may show only as the
+// commit's conflict). The bed row is read again, so that the next 保存 does not meet the same stale
+// row: while the bed still holds the patient it held (or is still free) it keeps what the nurse entered
+// for it (admission date, ...); once taken by another patient it keeps nothing, and an admission then
+// finds it taken.
+void RecordEntry::rebaseBedOnStored(const Dataset::Checkpoint &pending) {
+    Dataset &bed = data_.Ctemp;
+    if (!bed.isOpen() || bed.currentIndex() < 0)
+        return;
+    const int occupant = bed.fieldIndex(QStringLiteral("myid"));
+    const QVariant loadedOccupant =
+        pending.current >= 0 ? pending.rows[pending.visible[pending.current]][occupant] : QVariant();
+    QList<std::pair<QString, QVariant>> entered;
+    if (pending.state == Dataset::State::Edit) {
+        const QStringList fields = bed.fieldNames();
+        for (int column = 0; column < pending.changed.size() && column < fields.size(); ++column)
+            if (pending.changed[column])
+                entered.append({fields[column], pending.buffer[column]});
+    }
+    bed.rereadCurrentRow();
+    if (bed.currentIndex() < 0 || bed.text(QStringLiteral("myid")) != loadedOccupant.toString())
+        return;
+    for (const auto &[field, value] : entered)
+        bed.setValue(field, value);
+}
+
+// The bed rows as the server has them now, on the same bed.
+void RecordEntry::rereadBed() {
+    Dataset &bed = data_.Ctemp;
+    if (!bed.isOpen())
+        return;
+    const QVariant current = bed.currentIndex() >= 0 ? bed.value(QStringLiteral("id")) : QVariant();
+    bed.refresh();
+    if (!isNullValue(current))
+        bed.locate(QStringLiteral("id"), current);
 }
 
 void RecordEntry::FormClose() {

@@ -7,10 +7,12 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
-class Dataset;
+class Connection;
+#include "db/dataset.h"
 class Tdata1;
 struct WardContext;
 
@@ -100,7 +102,15 @@ public:
     // Whole years of 365.25 days between birth and day, as the age is counted here.
     static int ageOn(const QDate &birth, const QDate &day);
 
+    // The first record key from the time at on, as "yyyyMMddHHmmss" moved on by whole seconds, that grzl
+    // does not hold yet.
+    static QString freeRecordKey(Connection &jb, const QDateTime &at);
+
 private:
+    void storeNewRecord();
+    void rereadBed();
+    void rebaseBedOnStored(const Dataset::Checkpoint &pending);
+
     Tdata1 &data_;
     Prompter &prompter_;
     const WardContext &ward_;

@@ -465,7 +465,7 @@ INSERT INTO jb.cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img) VALUES (11, 'XNK',
     void storeAfterAnotherWorkstationChangedBedWritesNothing() {
         QFETCH(QString, elsewhere);
         QFETCH(QString, way);
-        auto second = db.connectAdmin(QStringLiteral("jb"));
+        auto second = db.connectOtherWorkstation(QStringLiteral("jb"));
         QString afterOther;
         runner.play = [&](BedEditor &editor) {
             editor.setValue(QStringLiteral("jgys"), QStringLiteral("王医生"));

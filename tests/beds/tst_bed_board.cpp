@@ -25,6 +25,7 @@ class TestBedBoard : public QObject {
 
     TestDatabase &db = TestDatabase::instance();
     QTemporaryDir folder;
+    QTemporaryDir otherFolder; // the other workstation's: on a cluster run on another node
     ScriptedPrompter prompter;
     std::unique_ptr<Tdata1> data;
     WardContext ward;
@@ -61,7 +62,10 @@ class TestBedBoard : public QObject {
     }
 
 private slots:
-    void initTestCase() { db.writeProgramFolder(folder.path()); }
+    void initTestCase() {
+        db.writeProgramFolder(folder.path());
+        db.writeOtherWorkstationFolder(otherFolder.path());
+    }
 
     void init() {
         db.freshWard(bedWardSql());
@@ -271,7 +275,7 @@ private slots:
     }
     void moveRacingAnotherWorkstationWritesNothing() {
         QFETCH(QString, elsewhere);
-        auto second = db.connectAdmin();
+        auto second = db.connectOtherWorkstation();
         second->executeText(elsewhere);
         const QStringList before = rowsOnServer();
         drop(QStringLiteral("1床"), QStringLiteral("2床"));
@@ -284,6 +288,52 @@ private slots:
             db.scalar(QStringLiteral("SELECT mc FROM jb.cwbh WHERE id = 2")).toString();
         QCOMPARE(items->item(rowOf(targetName)).patientName(),
                  db.scalar(QStringLiteral("SELECT IFNULL(byxm, '') FROM jb.cwbh WHERE id = 2")).toString());
+    }
+
+    void twoWorkstationsMoveIntoOneBedAtOnce() {
+        // This nurse drops 张三 (1床) on the free 5床 while the other workstation's nurse drops 王芳 (3床)
+        // on it: the two moves run together on their own connections (on a cluster, on two nodes).
+        // Exactly one is stored, every time.
+        for (int round = 0; round < 20; ++round) {
+            init();
+            ScriptedPrompter otherPrompter;
+            auto otherData = connectedDataModule(otherFolder.path());
+            BedViewModel otherItems;
+            RecordingBedView otherView;
+            BedBoard otherBoard(*otherData, otherPrompter, ward, otherItems, otherView);
+            otherBoard.refreshBedView();
+            const QStringList before = rowsOnServer();
+            std::thread otherWorkstation([&] {
+                otherBoard.ListView1DragDrop(otherItems.rowOfBed(QStringLiteral("3床")),
+                                             otherItems.rowOfBed(QStringLiteral("5床")));
+            });
+            board->ListView1DragDrop(rowOf(QStringLiteral("1床")), rowOf(QStringLiteral("5床")));
+            otherWorkstation.join();
+
+            const QString inBed = onServer(QStringLiteral("byxm"), QStringLiteral("5床")).toString();
+            QVERIFY2(inBed == QStringLiteral("张三") || inBed == QStringLiteral("王芳"), qPrintable(inBed));
+            const bool iWon = inBed == QStringLiteral("张三");
+            QCOMPARE((iWon ? prompter : otherPrompter).calls, QList<ScriptedPrompter::Call>());
+            QCOMPARE((iWon ? otherPrompter : prompter).calls,
+                     (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                         BedBoard::bedsChangedMessage(), QStringLiteral("小错误"), Icon::Error)}));
+            // The loser's patient is still in the bed it came from, and nobody is in two beds.
+            QCOMPARE(onServer(QStringLiteral("byxm"), iWon ? QStringLiteral("3床") : QStringLiteral("1床"))
+                         .toString(),
+                     iWon ? QStringLiteral("王芳") : QStringLiteral("张三"));
+            QVERIFY(onServer(QStringLiteral("byxm"), iWon ? QStringLiteral("1床") : QStringLiteral("3床"))
+                        .isNull());
+            QCOMPARE(db.scalar(QStringLiteral(
+                                   "SELECT COUNT(*) FROM jb.cwbh WHERE byxm IS NOT NULL AND byxm <> ''"))
+                         .toInt(),
+                     2);
+            QVERIFY(rowsOnServer() != before);
+            // The loser's view was read again and shows the winner's patient in 5床.
+            const BedViewModel &loserItems = iWon ? otherItems : *items;
+            QCOMPARE(loserItems.item(loserItems.rowOfBed(QStringLiteral("5床"))).patientName(), inBed);
+            QVERIFY(!data->jb.inTransaction());
+            QVERIFY(!otherData->jb.inTransaction());
+        }
     }
 
     void moveMeetingALockedBedIsAConflict() {

@@ -289,7 +289,7 @@ private slots:
         Tdata1 &d = connectedModule();
         d.tovan.setQuery(QStringLiteral("SELECT * FROM rydj WHERE id = ?"), {1});
         d.tovan.open();
-        db.run(otherWorkstation);
+        db.runOnOtherWorkstation(otherWorkstation);
         d.tovan.setValue(QStringLiteral("byxm"), QStringLiteral("张三丰"));
         d.tovan.setValue(QStringLiteral("byl"), 41);
         try {
@@ -315,7 +315,7 @@ private slots:
         Tdata1 &d = connectedModule();
         d.tovan.setQuery(QStringLiteral("SELECT * FROM rydj WHERE id = ?"), {1});
         d.tovan.open();
-        db.run(QStringLiteral("DELETE FROM jb.rydj WHERE id = 1"));
+        db.runOnOtherWorkstation(QStringLiteral("DELETE FROM jb.rydj WHERE id = 1"));
         QVERIFY_THROWS_EXCEPTION(RowConflictError, d.tovan.remove());
     }
 

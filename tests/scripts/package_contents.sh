@@ -145,8 +145,12 @@ if command -v systemd-analyze >/dev/null; then
   mkdir "$unpacked/verify"
   sed "s|^ExecStart=/usr/bin/tovan-relay|ExecStart=$unpacked/usr/bin/tovan-relay|" "$unit" \
     >"$unpacked/verify/tovan-relay.service"
-  if ! findings=$(systemd-analyze verify "$unpacked/verify/tovan-relay.service" 2>&1) ||
-    [ -n "$findings" ]; then
+  # The check also loads the machine's other units; what it says of those (another package's unit on
+  # this machine, say) is not the relay's.
+  status=0
+  findings=$(systemd-analyze verify "$unpacked/verify/tovan-relay.service" 2>&1) || status=$?
+  own=$(grep -F tovan-relay <<<"$findings" || true)
+  if [ "$status" -ne 0 ] || [ -n "$own" ]; then
     fail "systemd-analyze verify: $findings"
   fi
 fi
