@@ -20,8 +20,14 @@ public:
     bool canDropAt(const QMimeData *drag, const QPoint &pos) const;
     bool dropAt(const QMimeData *drag, const QPoint &pos);
 
+    // A drag of one of its beds is under way: started here, or over the view, until it is dropped or
+    // given up.
+    bool dragUnderWay() const { return dragStarted_ || dragOver_; }
+
 signals:
     void bedDoubleClicked(int row);
+    // The drag that was under way has ended (dropped, given up or left the view).
+    void dragEnded();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -29,9 +35,15 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
+    void dragOverEnded();
+
     std::function<bool()> armed_;
     std::function<void()> activate_;
+    bool dragStarted_ = false; // this view's drag runs (QDrag::exec)
+    bool dragOver_ = false;    // a drag of its beds entered the view and has not left or dropped
 };
