@@ -229,8 +229,9 @@ void BedBoard::rereadBeds(const QList<qlonglong> &bedIds) {
     Dataset &beds = data_.Ctemp;
     if (beds.isOpen()) {
         const int selectedRow = view_.selectedBedRow();
-        const QString selectedBed =
-            selectedRow >= 0 && selectedRow < items_.rowCount() ? items_.item(selectedRow).bedName() : QString();
+        const QString selectedBed = selectedRow >= 0 && selectedRow < items_.rowCount()
+                                        ? items_.item(selectedRow).bedName()
+                                        : QString();
         const QVariant currentBed = beds.currentIndex() >= 0 ? beds.value(QStringLiteral("id")) : QVariant();
         // Items are found by bed name: a move exchanges the names of its two rows, and both come together.
         bool itemsFound = true;

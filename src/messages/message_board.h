@@ -11,8 +11,8 @@
 
 #include <QColor>
 #include <QDate>
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <deque>
 #include <functional>
@@ -128,6 +128,6 @@ private:
     RelayClient client_;
     BoardFont inputFont_;
     bool relayTargetSet_ = false;
-    const QString workstation_; // names this workstation in its bed notices
+    const QString workstation_;           // names this workstation in its bed notices
     std::deque<QByteArray> waitingLines_; // taken from the relay on a live workstation, shown in turn
 };

@@ -137,7 +137,8 @@ QString wardSql() {
 }
 
 QByteArray messageLine(const QString &dept, const QString &text) {
-    return ToUTF8Encode(buildMessageLine(dept, QTime(8, 30, 15), QStringLiteral("李明"), defaultFontText, text)) +
+    return ToUTF8Encode(
+               buildMessageLine(dept, QTime(8, 30, 15), QStringLiteral("李明"), defaultFontText, text)) +
            "\r\n";
 }
 
@@ -464,7 +465,8 @@ private slots:
         Workstation ws(QStringLiteral("孔琴"), QStringLiteral("XNK"), true);
         QVERIFY(ws.connect());
         QTcpSocket *peer = relay.client(0);
-        peer->write(noticeLine(QStringLiteral("XNK"), {1, 2}) + messageLine(QStringLiteral("XNK"), QStringLiteral("第一条")) +
+        peer->write(noticeLine(QStringLiteral("XNK"), {1, 2}) +
+                    messageLine(QStringLiteral("XNK"), QStringLiteral("第一条")) +
                     noticeLine(QStringLiteral("XNK"), {3}) + noticeLine(QStringLiteral("GK"), {9}) +
                     messageLine(QStringLiteral("XNK"), QStringLiteral("第二条")) +
                     noticeLine(QStringLiteral("XNK"), {4}));
@@ -473,7 +475,8 @@ private slots:
 
         // One tick hands on every notice of the department and still shows one message.
         ws.board->Timer1Timer();
-        QCOMPARE(ws.view.texts(), (QStringList{QStringLiteral("08:30:15 李明: "), QStringLiteral("     第一条")}));
+        QCOMPARE(ws.view.texts(),
+                 (QStringList{QStringLiteral("08:30:15 李明: "), QStringLiteral("     第一条")}));
         QCOMPARE(ws.bedsHanded, (QList<QList<qlonglong>>{{1, 2, 3, 4}}));
         QCOMPARE(ws.window.signal, std::optional<bool>(true));
         ws.board->Timer1Timer();
@@ -491,7 +494,8 @@ private slots:
         Workstation ws(QStringLiteral("孔琴"), QStringLiteral("XNK"));
         QVERIFY(ws.connect());
         QTcpSocket *peer = relay.client(0);
-        peer->write(noticeLine(QStringLiteral("XNK"), {1}) + messageLine(QStringLiteral("XNK"), QStringLiteral("之后的")));
+        peer->write(noticeLine(QStringLiteral("XNK"), {1}) +
+                    messageLine(QStringLiteral("XNK"), QStringLiteral("之后的")));
         peer->flush();
         QTest::qWait(200);
         // As on older workstations: the notice takes a tick and shows nothing.

@@ -110,7 +110,8 @@ class TestLiveBedBoard : public QObject {
 
 private slots:
     void initTestCase() {
-        relay = std::make_unique<RelayProgram>(QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
+        relay = std::make_unique<RelayProgram>(QStringList{QStringLiteral("--listen"),
+                                                           QStringLiteral("127.0.0.1"),
                                                            QStringLiteral("--port"), QStringLiteral("0")});
         QVERIFY2(QTest::qWaitFor([this] { return relay->port() != 0; }, 10000), relay->errors.constData());
     }
@@ -160,7 +161,8 @@ private slots:
         QTest::mousePress(viewport, Qt::LeftButton, {}, b.pointOf(QStringLiteral("3床")));
         std::unique_ptr<QMimeData> mime(b.items().mimeData(b.view()->selectionModel()->selectedIndexes()));
         QVERIFY(mime);
-        QDragEnterEvent enter(b.pointOf(QStringLiteral("3床")), Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+        QDragEnterEvent enter(b.pointOf(QStringLiteral("3床")), Qt::MoveAction, mime.get(), Qt::LeftButton,
+                              {});
         QApplication::sendEvent(viewport, &enter);
         QVERIFY(b.window->bedDragUnderWay());
 
@@ -236,7 +238,8 @@ private slots:
         QCOMPARE(codeLength, 20);
         QVERIFY(notice.department.toUtf8().size() > codeLength);
         QCOMPARE(notice.header, QStringLiteral("XNK"));
-        QCOMPARE(notice.body.split(QLatin1Char(',')), (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
+        QCOMPARE(notice.body.split(QLatin1Char(',')),
+                 (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
 
         // The older workstation read it on its tick and shows nothing, and its beds are as they were.
         QTest::qWait(beyondTwoTicksMs);
@@ -246,9 +249,11 @@ private slots:
         QVERIFY(older.prompter.calls.isEmpty());
         // A message after it reaches both.
         a.sendMessage(QStringLiteral("请到护士站"));
-        QVERIFY(ToUTF8Decode(RelayStandIn::lineFrom(&plain.socket)).contains(QStringLiteral("     请到护士站ò")));
+        QVERIFY(
+            ToUTF8Decode(RelayStandIn::lineFrom(&plain.socket)).contains(QStringLiteral("     请到护士站ò")));
         QTRY_VERIFY_WITH_TIMEOUT(
-            older.window->boardTab()->messageView()->toPlainText().contains(QStringLiteral("请到护士站")), 5000);
+            older.window->boardTab()->messageView()->toPlainText().contains(QStringLiteral("请到护士站")),
+            5000);
         QVERIFY(a.prompter.calls.isEmpty());
     }
 
