@@ -437,6 +437,7 @@ private slots:
         ws.board->announceBedsWritten({3, 7});
         ws.send(QStringLiteral("之后的"));
         QByteArray line = relay.lineFrom(peer);
+        QVERIFY2(isWireLine(line), line.constData());
         if (live) {
             const std::optional<BedNotice> notice = readBedNotice(readMessageLine(ToUTF8Decode(line)));
             QVERIFY(notice);
@@ -445,6 +446,7 @@ private slots:
             // Its own notice, passed back as the relay does, is nothing to re-read; another's is.
             peer->write(line + "\r\n" + noticeLine(QStringLiteral("XNK"), {5}));
             line = relay.lineFrom(peer);
+            QVERIFY2(isWireLine(line), line.constData());
         }
         QCOMPARE(readMessageLine(ToUTF8Decode(line)).body, QStringLiteral("     之后的"));
         if (live) {

@@ -91,6 +91,12 @@ struct PlainClient {
         if (socket.waitForConnected(5000))
             socket.write(ToUTF8Encode(QStringLiteral("老工作站")) + "\r\n");
     }
+    // The next line the relay passed on, decoded; a missing or broken line reads as what it was.
+    QString nextText() {
+        const QByteArray line = RelayStandIn::lineFrom(&socket);
+        return isWireLine(line) ? ToUTF8Decode(line)
+                                : QStringLiteral("(not a wire line) ") + QString::fromLatin1(line);
+    }
     QTcpSocket socket;
 };
 
@@ -228,7 +234,7 @@ private slots:
         letTheGreetingsArrive();
 
         a.move(QStringLiteral("1床"), QStringLiteral("2床"));
-        const MessageFields notice = readMessageLine(ToUTF8Decode(RelayStandIn::lineFrom(&plain.socket)));
+        const MessageFields notice = readMessageLine(plain.nextText());
         // A department field no department code can hold: longer than the code column.
         const int codeLength = db.scalar(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM "
                                                         "information_schema.COLUMNS WHERE TABLE_SCHEMA = "
@@ -249,8 +255,7 @@ private slots:
         QVERIFY(older.prompter.calls.isEmpty());
         // A message after it reaches both.
         a.sendMessage(QStringLiteral("请到护士站"));
-        QVERIFY(
-            ToUTF8Decode(RelayStandIn::lineFrom(&plain.socket)).contains(QStringLiteral("     请到护士站ò")));
+        QVERIFY(plain.nextText().contains(QStringLiteral("     请到护士站ò")));
         QTRY_VERIFY_WITH_TIMEOUT(
             older.window->boardTab()->messageView()->toPlainText().contains(QStringLiteral("请到护士站")),
             5000);
@@ -268,7 +273,7 @@ private slots:
                  QStringLiteral("2床"));
         // The first line the relay passes on is the message sent after the move.
         a.sendMessage(QStringLiteral("之后的留言"));
-        const MessageFields first = readMessageLine(ToUTF8Decode(RelayStandIn::lineFrom(&plain.socket)));
+        const MessageFields first = readMessageLine(plain.nextText());
         QCOMPARE(first.department, QStringLiteral("XNK"));
         QCOMPARE(first.body, QStringLiteral("     之后的留言"));
         QVERIFY(a.prompter.calls.isEmpty());

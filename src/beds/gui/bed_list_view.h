@@ -1,5 +1,6 @@
 // ListView1, the bed view: large bed icons with two-line captions, arranged automatically, read only.
 // A left press on a bed starts a drag while drags are armed; dropping on another bed moves patients.
+// The view tells when a drag of its beds is under way and when it has ended.
 #pragma once
 
 #include <QListView>
