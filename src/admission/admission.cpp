@@ -228,6 +228,7 @@ void AdmissionWorkflows::admitToBed(Variant variant) {
             record.post();
         }
         unit.commit();
+        board_.reportBedsWritten({bed.value(QStringLiteral("id")).toLongLong()});
     } catch (...) {
         // The server kept nothing; so does this workstation.
         bed.rollbackTo(bedBefore);

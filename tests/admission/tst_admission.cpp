@@ -688,6 +688,23 @@ private slots:
         }
     }
 
+    void anAdmissionReportsItsBedOnceStored() {
+        QList<QList<qlonglong>> reported;
+        ws->board.bedsWritten = [&](const QList<qlonglong> &ids) { reported.append(ids); };
+        // A record dialog closed without saving admits nobody and reports nothing.
+        ws->select(QStringLiteral("2床"));
+        ws->admission.btn3Click();
+        QVERIFY(reported.isEmpty());
+        ws->saveInRecordDialog([this] {
+            Dataset &grzl = ws->data->grzl;
+            grzl.setValue(QStringLiteral("byxm"), QStringLiteral("李四"));
+            grzl.setValue(QStringLiteral("bynl"), 58);
+        });
+        ws->admission.btn3Click();
+        QCOMPARE(bed(QStringLiteral("byxm"), 2).toString(), QStringLiteral("李四"));
+        QCOMPARE(reported, (QList<QList<qlonglong>>{{2}}));
+    }
+
     void bedLockedByAnotherWorkstationIsAConflict() {
         ws->select(QStringLiteral("2床"));
         auto other = db.connectAdmin(QStringLiteral("jb"));

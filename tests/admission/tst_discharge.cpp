@@ -346,6 +346,25 @@ private slots:
         }
     }
 
+    void eachWayReportsItsBedOnceStored_data() {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<bool>("yes");
+        for (Way w : {DischargeInView, DischargeInEditor, CancelInView, CancelInEditor}) {
+            QTest::newRow(qPrintable(way(w) + QStringLiteral(", yes"))) << w << true;
+            QTest::newRow(qPrintable(way(w) + QStringLiteral(", no"))) << w << false;
+        }
+    }
+    void eachWayReportsItsBedOnceStored() {
+        QFETCH(Way, way);
+        QFETCH(bool, yes);
+        QList<QList<qlonglong>> reported;
+        ws->board->bedsWritten = [&](const QList<qlonglong> &ids) { reported.append(ids); };
+        prompter.answer(yes);
+        ws->run(way, QStringLiteral("1床"));
+        QCOMPARE(onServer(QStringLiteral("byxm"), 1).isNull(), yes);
+        QCOMPARE(reported, yes ? QList<QList<qlonglong>>{{1}} : QList<QList<qlonglong>>{});
+    }
+
     // --- cancel ---
 
     void cancelWindow_data() {

@@ -1,6 +1,6 @@
 // The bed board against the real server: the bed view's items, the hidden-bed rule, rebuilds without a
 // selection, and moves, including a failing write, a move racing another workstation and moves meeting
-// another workstation's locks.
+// another workstation's locks; the beds a move reports, and the re-read of beds another workstation wrote.
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
 #include "common/errors.h"
@@ -360,6 +360,74 @@ private slots:
         drop(QStringLiteral("1床"), QStringLiteral("2床"));
         QVERIFY(prompter.calls.isEmpty());
         QCOMPARE(onServer(QStringLiteral("byxm"), QStringLiteral("2床")).toString(), QStringLiteral("张三"));
+    }
+
+    void aMoveReportsItsTwoBeds() {
+        QList<QList<qlonglong>> reported;
+        board->bedsWritten = [&](const QList<qlonglong> &ids) { reported.append(ids); };
+        drop(QStringLiteral("1床"), QStringLiteral("2床"));
+        QCOMPARE(reported, (QList<QList<qlonglong>>{{2, 1}}));
+        // A refused move writes nothing and reports nothing.
+        drop(QStringLiteral("2床"), QStringLiteral("  床"));
+        QCOMPARE(reported.size(), 1);
+    }
+
+    void bedsWrittenElsewhereAreReadAgainAlone() {
+        view->selectBedRow(rowOf(QStringLiteral("5床")));
+        data->Ctemp.locate(QStringLiteral("mc"), QStringLiteral("4床"));
+        // Another workstation moved 1床 to 2床, and admitted into 5床 without a notice.
+        db.run(QStringLiteral("UPDATE jb.cwbh SET mc = '2床', mmyid = 2, bcnb = '地方女床' WHERE id = 1;"
+                              "UPDATE jb.cwbh SET mc = '1床', mmyid = 1, bcnb = '地方男床' WHERE id = 2;"
+                              "UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方' WHERE id = 5"));
+        board->bedsWrittenElsewhere({2, 1});
+        QCOMPARE(items->item(rowOf(QStringLiteral("2床"))).patientName(), QStringLiteral("张三"));
+        QCOMPARE(items->item(rowOf(QStringLiteral("1床"))).patientName(), QString());
+        QCOMPARE(items->item(rowOf(QStringLiteral("5床"))).patientName(), QString()); // not in the notice
+        QCOMPARE(view->selected, rowOf(QStringLiteral("5床")));
+        QCOMPARE(data->Ctemp.text(QStringLiteral("mc")), QStringLiteral("4床")); // the current record stays
+        // The counts are the server's: 1床 and 5床's admission without a notice both count.
+        QCOMPARE(view->captions[0], QStringLiteral("空地方男床1张"));
+        QCOMPARE(view->captions[1], QStringLiteral("空地方女床1张"));
+        QVERIFY(prompter.calls.isEmpty());
+    }
+
+    void bedsWrittenElsewhereWaitWhileTheBoardIsBusy_data() {
+        QTest::addColumn<QString>("busy");
+        QTest::newRow("a drag under way") << QStringLiteral("drag");
+        QTest::newRow("the bed editor open") << QStringLiteral("editor");
+        QTest::newRow("a bed record in editing") << QStringLiteral("editing");
+    }
+    void bedsWrittenElsewhereWaitWhileTheBoardIsBusy() {
+        QFETCH(QString, busy);
+        view->selectBedRow(rowOf(QStringLiteral("2床")));
+        data->Ctemp.locate(QStringLiteral("mc"), QStringLiteral("2床"));
+        if (busy == QStringLiteral("drag"))
+            view->dragging = true;
+        else if (busy == QStringLiteral("editor"))
+            board->bedEditorOpen = true;
+        else
+            data->Ctemp.setValue(QStringLiteral("bytz"), QStringLiteral("60"));
+        db.run(QStringLiteral("UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方' WHERE id = 5"));
+        board->bedsWrittenElsewhere({5});
+        QCOMPARE(items->item(rowOf(QStringLiteral("5床"))).patientName(), QString());
+        QVERIFY(board->hasWaitingBeds());
+        board->rereadWaitingBeds();
+        QCOMPARE(items->item(rowOf(QStringLiteral("5床"))).patientName(), QString());
+        // The pending edit is untouched, on its bed.
+        QCOMPARE(data->Ctemp.text(QStringLiteral("mc")), QStringLiteral("2床"));
+        if (busy == QStringLiteral("editing")) {
+            QCOMPARE(data->Ctemp.text(QStringLiteral("bytz")), QStringLiteral("60"));
+            data->Ctemp.post();
+        }
+
+        view->dragging = false;
+        board->bedEditorOpen = false;
+        board->rereadWaitingBeds();
+        QVERIFY(!board->hasWaitingBeds());
+        QCOMPARE(items->item(rowOf(QStringLiteral("5床"))).patientName(), QStringLiteral("周八"));
+        QCOMPARE(view->selected, rowOf(QStringLiteral("2床")));
+        QCOMPARE(view->captions[0], QStringLiteral("空地方男床0张"));
+        QVERIFY(prompter.calls.isEmpty());
     }
 
     void movesInOppositeDirectionsDeadlockIntoAConflict() {

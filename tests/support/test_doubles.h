@@ -72,6 +72,8 @@ public:
     void setFreeBedCaptions(const FreeBedCaptions &c) override { captions = c; }
     int selectedBedRow() const override { return selected; }
     void selectBedRow(int row) override { selected = row; }
+    bool dragging = false;
+    bool bedDragUnderWay() const override { return dragging; }
 };
 
 // grzl opened on the record with key, as a workflow hands it to the record dialog (empty for an unknown key).
