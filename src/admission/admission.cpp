@@ -65,14 +65,8 @@ QString AdmissionWorkflows::newPatientId(const QDateTime &now) {
     QDateTime at = now;
     if (!lastPatientId_.isEmpty() && at.toString(format) <= lastPatientId_)
         at = QDateTime::fromString(lastPatientId_, format).addSecs(1);
-    for (;;) {
-        const QString key = at.toString(format);
-        if (data_.jb.query(QStringLiteral("SELECT 1 FROM grzl WHERE byid = ?"), {key}).rows.isEmpty()) {
-            lastPatientId_ = key;
-            return key;
-        }
-        at = at.addSecs(1);
-    }
+    lastPatientId_ = RecordEntry::freeRecordKey(data_.jb, at);
+    return lastPatientId_;
 }
 
 bool AdmissionWorkflows::locateSelectedBed() {
@@ -104,7 +98,6 @@ bool AdmissionWorkflows::enterNewRecord(RecordEntryRequest request, const QStrin
     request.entryMode = QStringLiteral("xr");
     request.newRecord = true;
     request.newRecordKey = key;
-    request.nextRecordKey = [this] { return newPatientId(Clock::current().now()); };
     return recordDialog_.runRecordDialog(request, caption).recordKept;
 }
 
@@ -264,6 +257,7 @@ void AdmissionWorkflows::admitToBed(Variant variant, const QVariant &bookingId) 
             record.post();
         }
         unit.commit();
+        board_.reportBedsWritten({bed.value(QStringLiteral("id")).toLongLong()});
     } catch (...) {
         // The server kept nothing; so does this workstation.
         bed.rollbackTo(bedBefore);

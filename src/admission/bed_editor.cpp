@@ -189,6 +189,7 @@ bool BedEditor::storeBed() {
         }
         beds.post();
         unit.commit();
+        board_.reportBedsWritten({loaded[beds.fieldIndex(QStringLiteral("id"))].toLongLong()});
     } catch (const RowConflictError &) {
         // Nothing was stored; this workstation's beds are read again so the view shows the truth.
         beds.rollbackTo(before);
@@ -211,6 +212,12 @@ BedEditing::BedEditing(Tdata1 &data, Prompter &prompter, const WardContext &ward
 
 void BedEditing::ListView1DblClick() {
     board_.bedDragArmed = false;
+    // Other workstations' bed writes wait until the editor has closed and its bed is stored.
+    struct EditorOpen {
+        bool &open;
+        explicit EditorOpen(bool &flag) : open(flag) { open = true; }
+        ~EditorOpen() { open = false; }
+    } editorOpen(board_.bedEditorOpen);
     const int row = view_.selectedBedRow();
     if (row < 0 || row >= items_.rowCount())
         return;

@@ -90,6 +90,7 @@ void CancelAdmission::BitBtn6Click(const std::optional<BedItem> &selected) {
             guarded(prompter_, [this] { board_.rereadBedsAndRecount(); });
             return;
         }
+        board_.reportBedsWritten({beds.value(QStringLiteral("id")).toLongLong()});
     }
     board_.refreshBedItem();
     board_.recountFreeBeds();
@@ -113,6 +114,8 @@ BedWorkflowOutcome CancelAdmission::cancelCurrentBed(Dataset &beds) {
         return BedWorkflowOutcome::Stopped;
     const BedWorkflowOutcome outcome = runBedUnit(prompter_, beds, bedChangedMessage(),
                                                   [&] { cancelUnit(beds, OccupantSet::EditorCancel); });
+    if (outcome == BedWorkflowOutcome::Done)
+        board_.reportBedsWritten({beds.value(QStringLiteral("id")).toLongLong()});
     if (outcome == BedWorkflowOutcome::Conflict)
         guarded(prompter_, [&beds] { beds.rereadCurrentRow(); });
     return outcome;

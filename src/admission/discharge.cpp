@@ -205,6 +205,7 @@ void Discharge::BitBtn7Click(const std::optional<BedItem> &selected) {
             guarded(prompter_, [this] { board_.rereadBedsAndRecount(); });
             return;
         }
+        board_.reportBedsWritten({beds.value(QStringLiteral("id")).toLongLong()});
         board_.refreshBedItem();
     }
     board_.recountFreeBeds();
@@ -230,6 +231,8 @@ BedWorkflowOutcome Discharge::dischargeCurrentBed(Dataset &beds) {
         return BedWorkflowOutcome::Stopped;
     const BedWorkflowOutcome outcome = runBedUnit(prompter_, beds, bedChangedMessage(),
                                                   [&] { dischargeUnit(beds, date, OccupantSet::Editor); });
+    if (outcome == BedWorkflowOutcome::Done)
+        board_.reportBedsWritten({beds.value(QStringLiteral("id")).toLongLong()});
     if (outcome == BedWorkflowOutcome::Conflict)
         guarded(prompter_, [&beds] { beds.rereadCurrentRow(); });
     return outcome;

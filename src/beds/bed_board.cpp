@@ -149,6 +149,8 @@ BedBoard::MoveIcons BedBoard::Movedata(Dataset &beds, const QString &tmc, const 
     beds.post();
 
     unit.commit();
+    reportBedsWritten({beds.valueAt(targetRow, QStringLiteral("id")).toLongLong(),
+                       beds.valueAt(sourceRow, QStringLiteral("id")).toLongLong()});
     return icons;
 }
 
@@ -195,5 +197,68 @@ void BedBoard::ListView1DragDrop(int sourceRow, int targetRow) {
     items_.setItem(targetRow, newTarget);
     items_.setItem(sourceRow, newSource);
     view_.selectBedRow(targetRow);
+    recountFreeBeds();
+}
+
+void BedBoard::reportBedsWritten(const QList<qlonglong> &bedIds) const {
+    if (bedsWritten)
+        bedsWritten(bedIds);
+}
+
+bool BedBoard::busy() const {
+    const Dataset &beds = data_.Ctemp;
+    return view_.bedDragUnderWay() || bedEditorOpen ||
+           (beds.isOpen() && beds.state() != Dataset::State::Browse);
+}
+
+void BedBoard::bedsWrittenElsewhere(const QList<qlonglong> &bedIds) {
+    for (const qlonglong id : bedIds)
+        waitingBeds_.insert(id);
+    rereadWaitingBeds();
+}
+
+void BedBoard::rereadWaitingBeds() {
+    if (waitingBeds_.isEmpty() || busy())
+        return;
+    const QList<qlonglong> bedIds = waitingBeds_.values();
+    waitingBeds_.clear();
+    rereadBeds(bedIds);
+}
+
+void BedBoard::rereadBeds(const QList<qlonglong> &bedIds) {
+    Dataset &beds = data_.Ctemp;
+    if (beds.isOpen()) {
+        const int selectedRow = view_.selectedBedRow();
+        const QString selectedBed = selectedRow >= 0 && selectedRow < items_.rowCount()
+                                        ? items_.item(selectedRow).bedName()
+                                        : QString();
+        const QVariant currentBed = beds.currentIndex() >= 0 ? beds.value(QStringLiteral("id")) : QVariant();
+        // Items are found by bed name: a move exchanges the names of its two rows, and both come together.
+        bool itemsFound = true;
+        for (const qlonglong id : bedIds) {
+            if (!beds.locate(QStringLiteral("id"), id))
+                continue; // not a bed this workstation lists
+            beds.rereadCurrentRow();
+            if (!beds.locate(QStringLiteral("id"), id)) {
+                itemsFound = false; // the row is no longer stored
+                continue;
+            }
+            if (items_.rowCount() == 0)
+                continue; // the bed tab has not been shown yet
+            const int item = items_.rowOfBed(beds.text(QStringLiteral("mc")));
+            if (item < 0)
+                itemsFound = false;
+            else
+                items_.setItem(item, bedItemFor(beds));
+        }
+        if (!itemsFound && items_.rowCount() > 0) {
+            // The beds no longer match the view's items: all of them are read again, under the same filter.
+            queryDepartmentBeds();
+            items_.rebuild(beds);
+            view_.selectBedRow(selectedBed.isEmpty() ? -1 : items_.rowOfBed(selectedBed));
+        }
+        if (!isNullValue(currentBed))
+            beds.locate(QStringLiteral("id"), currentBed);
+    }
     recountFreeBeds();
 }

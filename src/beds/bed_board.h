@@ -1,9 +1,14 @@
-// The bed board's operations: rebuilding the bed view, the free-bed recount, updating one item, and
-// moving patients between beds by drag and drop. The window forwards its events here.
+// The bed board's operations: rebuilding the bed view, the free-bed recount, updating one item, moving
+// patients between beds by drag and drop, and the live bed board's report of stored bed writes and its
+// re-read of the beds other workstations wrote. The window forwards its events here.
 #pragma once
 
 #include "beds/bed_rules.h"
 #include "common/prompter.h"
+
+#include <QList>
+#include <QSet>
+#include <functional>
 
 class BedViewModel;
 class Dataset;
@@ -17,6 +22,8 @@ public:
     virtual void setFreeBedCaptions(const FreeBedCaptions &captions) = 0;
     virtual int selectedBedRow() const = 0; // -1 when no bed is selected
     virtual void selectBedRow(int row) = 0;
+    // A bed is being dragged in the view (from the press that started the drag to the drop).
+    virtual bool bedDragUnderWay() const { return false; }
 };
 
 class BedBoard {
@@ -57,13 +64,31 @@ public:
 
     static QString bedsChangedMessage();
 
+    // Each stored unit of bed writes reports the ids (cwbh.id) of the rows it wrote; the main window
+    // announces them to the department's other live workstations.
+    std::function<void(const QList<qlonglong> &bedIds)> bedsWritten;
+    void reportBedsWritten(const QList<qlonglong> &bedIds) const;
+
+    // Beds another workstation wrote: their rows of Ctemp and their items are read again and the free
+    // beds recounted, the selected bed staying selected. While the board is busy (a drag under way, the
+    // bed editor open, a bed record in editing) the beds wait for rereadWaitingBeds.
+    void bedsWrittenElsewhere(const QList<qlonglong> &bedIds);
+    // Reads the waiting beds again unless the board is still busy.
+    void rereadWaitingBeds();
+    bool hasWaitingBeds() const { return !waitingBeds_.isEmpty(); }
+    // Set by the bed editing while the bed editor is open.
+    bool bedEditorOpen = false;
+
 private:
     void queryDepartmentBeds();
     void rebuildView();
+    bool busy() const;
+    void rereadBeds(const QList<qlonglong> &bedIds);
 
     Tdata1 &data_;
     Prompter &prompter_;
     const WardContext &ward_;
     BedViewModel &items_;
     BedBoardView &view_;
+    QSet<qlonglong> waitingBeds_;
 };

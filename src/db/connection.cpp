@@ -358,7 +358,24 @@ void Connection::open(const ConnectionOptions &options) {
         close();
         throwServerError(code, message);
     }
+    waitForClusterOnReads();
     statementsSent_ = 0;
+}
+
+// On a Galera cluster a node applies the other nodes' writes a moment after they commit. Causal reads
+// and writes make every SELECT, UPDATE, DELETE and INSERT wait until this node has applied what the
+// cluster committed before it: a ward read again after a conflict shows the other workstation's change,
+// and a write checked against the loaded values meets the other workstation's rows as they are. A
+// server without cluster support does not know the setting; one that is no cluster node ignores it.
+void Connection::waitForClusterOnReads() {
+    if (mysql_real_query(mysql_, "SET SESSION wsrep_sync_wait = 7", 31) == 0)
+        return;
+    const unsigned int code = mysql_errno(mysql_);
+    if (code == ER_UNKNOWN_SYSTEM_VARIABLE)
+        return;
+    const QString message = messageText(mysql_error(mysql_));
+    close();
+    throwServerError(code, message);
 }
 
 void Connection::close() {
@@ -416,20 +433,26 @@ void Connection::fail() {
     raise(mysql_errno(mysql_), messageText(mysql_error(mysql_)));
 }
 
-// The statement's error; the connector leaves one that arrives while the rows are read (a deadlock of a
-// cluster, an error in the third row) on the connection instead.
+// The error of a failed statement. An error the server sends while the rows are read (a cluster node
+// ending the transaction for a conflicting write of another node, say) may be kept on the connection
+// instead of on the statement.
+std::pair<unsigned int, QString> Connection::statementError(MYSQL_STMT *stmt) const {
+    if (mysql_stmt_errno(stmt) != 0)
+        return {mysql_stmt_errno(stmt), messageText(mysql_stmt_error(stmt))};
+    if (mysql_ && mysql_errno(mysql_) != 0)
+        return {mysql_errno(mysql_), messageText(mysql_error(mysql_))};
+    return {CR_UNKNOWN_ERROR, QStringLiteral("数据库服务器报告了错误，但没有说明原因。")};
+}
+
 void Connection::failStatement(MYSQL_STMT *stmt) {
-    if (mysql_stmt_errno(stmt) == 0 && mysql_ && mysql_errno(mysql_) != 0)
-        fail();
-    raise(mysql_stmt_errno(stmt), messageText(mysql_stmt_error(stmt)));
+    const auto [code, text] = statementError(stmt);
+    raise(code, text);
 }
 
 // The statement's error, thrown once the rest of its rows are read off the connection (which refuses
 // every other statement until they are).
 void Connection::failReading(MYSQL_STMT *stmt) {
-    const bool onConnection = mysql_stmt_errno(stmt) == 0 && mysql_ && mysql_errno(mysql_) != 0;
-    const unsigned int code = onConnection ? mysql_errno(mysql_) : mysql_stmt_errno(stmt);
-    const QString text = messageText(onConnection ? mysql_error(mysql_) : mysql_stmt_error(stmt));
+    const auto [code, text] = statementError(stmt);
     mysql_stmt_free_result(stmt);
     raise(code, text);
 }

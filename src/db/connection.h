@@ -96,7 +96,9 @@ private:
     // Connects again when the server dropped the connection; refuses while a unit is broken.
     void ensureUsable();
     void reconnect();
+    void waitForClusterOnReads();
     [[noreturn]] void fail();
+    std::pair<unsigned int, QString> statementError(st_mysql_stmt *stmt) const;
     [[noreturn]] void failStatement(st_mysql_stmt *stmt);
     [[noreturn]] void failReading(st_mysql_stmt *stmt);
     [[noreturn]] void raise(unsigned int code, const QString &serverText);

@@ -24,6 +24,7 @@ ConnectionSettings ConnectionSettings::fromFile(const QString &path) {
     if (settings.host.isEmpty())
         settings.host = QStringLiteral("127.0.0.1");
     settings.port = ini.value(QStringLiteral("servers"), QStringLiteral("port"), QStringLiteral("3306"));
+    settings.live = ini.value(QStringLiteral("servers"), QStringLiteral("live")) == QStringLiteral("1");
     return settings;
 }
 

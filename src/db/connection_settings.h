@@ -9,8 +9,12 @@
 struct ConnectionSettings {
     QString host; // also the host of the message relay
     QString port; // as written in the file; converted when connecting
+    // The live bed board ("live=1"): bed writes are announced through the message relay and the
+    // department's other live workstations re-read those beds. Off when the key is missing or not 1;
+    // older workstations ignore the key.
+    bool live = false;
 
-    // Reads [servers] "ip" and "port" from the use.ini the folders give, the one setup writes. Never
+    // Reads [servers] "ip", "port" and "live" from the use.ini the folders give, the one setup writes. Never
     // fails: a missing file or key gives the local machine and "3306".
     static ConnectionSettings read(const SettingsFolders &folders);
     // The same from folder/use.ini alone, and from the file at path.

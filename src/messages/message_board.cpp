@@ -14,6 +14,7 @@
 #include "messages/rich_text.h"
 
 #include <QDebug>
+#include <QUuid>
 
 namespace {
 
@@ -23,11 +24,22 @@ const QString inputColourKey = QStringLiteral("color");
 const QString viewColourKey = QStringLiteral("colorjs");
 const QString defaultColourText = QStringLiteral("clWhite");
 
+// The bed notice a received line is, if it is one; a line that cannot be decoded is none (its turn
+// brings the failure).
+std::optional<BedNotice> bedNoticeIn(const QByteArray &line) {
+    try {
+        return readBedNotice(readMessageLine(ToUTF8Decode(line)));
+    } catch (const WardError &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 MessageBoard::MessageBoard(Tdata1 &data, Prompter &prompter, const WardContext &ward, BoardView &view,
                            BoardWindow &window, QObject *parent)
-    : QObject(parent), data_(data), prompter_(prompter), ward_(ward), view_(view), window_(window) {
+    : QObject(parent), data_(data), prompter_(prompter), ward_(ward), view_(view), window_(window),
+      workstation_(QUuid::createUuid().toString(QUuid::Id128)) {
     connect(&client_, &RelayClient::connected, this,
             [this] { guarded(prompter_, [this] { IdTCPClient1Connected(); }); });
     connect(&client_, &RelayClient::connectFailed, this, [this](const QString &reason) {
@@ -68,6 +80,7 @@ void MessageBoard::reconnectRelay() {
 }
 
 void MessageBoard::disconnectRelay() {
+    waitingLines_.clear();
     client_.disconnectFromRelay();
 }
 
@@ -117,27 +130,75 @@ void MessageBoard::BitBtn2Click() {
 }
 
 void MessageBoard::Timer1Timer() {
+    QList<qlonglong> writtenBeds;
     try {
-        const std::optional<QByteArray> line = client_.takeLine(client_.isConnected() ? 5 : 0);
-        if (!line) {
-            if (client_.takeBroken())
-                throw WardError(QStringLiteral("留言服务器断开了连接"));
-            return;
-        }
-        const MessageFields fields = readMessageLine(ToUTF8Decode(*line));
-        if (fields.department != ward_.deptCode)
-            return;
-        showLiveMessage(fields.header, fields.fontText, fields.body);
-        window_.setNewMessageSignal(!(window_.shownNormally() && window_.boardTabShowing()));
+        receiveTick(writtenBeds);
     } catch (const std::exception &error) {
         qWarning().noquote() << "message relay:" << exceptionText(error);
         connectionFailed();
+        return;
+    }
+    if (!writtenBeds.isEmpty() && bedsWrittenElsewhere)
+        bedsWrittenElsewhere(writtenBeds);
+}
+
+void MessageBoard::receiveTick(QList<qlonglong> &writtenBeds) {
+    std::optional<QByteArray> line;
+    if (live()) {
+        takeArrivedLines(writtenBeds);
+        if (!waitingLines_.empty()) {
+            line = std::move(waitingLines_.front());
+            waitingLines_.pop_front();
+        }
+    } else {
+        line = client_.takeLine(client_.isConnected() ? 5 : 0);
+    }
+    if (!line) {
+        if (client_.takeBroken())
+            throw WardError(QStringLiteral("留言服务器断开了连接"));
+        return;
+    }
+    const MessageFields fields = readMessageLine(ToUTF8Decode(*line));
+    if (fields.department != ward_.deptCode)
+        return;
+    showLiveMessage(fields.header, fields.fontText, fields.body);
+    window_.setNewMessageSignal(!(window_.shownNormally() && window_.boardTabShowing()));
+}
+
+void MessageBoard::takeArrivedLines(QList<qlonglong> &writtenBeds) {
+    // Only the lines already received are taken, so a busy relay cannot hold the tick.
+    int waitMs = client_.isConnected() ? 5 : 0;
+    while (std::optional<QByteArray> line = client_.takeLine(waitMs)) {
+        waitMs = 0;
+        if (const std::optional<BedNotice> notice = bedNoticeIn(*line)) {
+            // This workstation's own notices come back too; its beds are up to date.
+            if (notice->department == ward_.deptCode && notice->sender != workstation_)
+                writtenBeds += notice->bedIds;
+            continue;
+        }
+        waitingLines_.push_back(std::move(*line));
+    }
+}
+
+bool MessageBoard::live() const {
+    return data_.settings.live;
+}
+
+void MessageBoard::announceBedsWritten(const QList<qlonglong> &bedIds) {
+    if (!live() || bedIds.isEmpty() || !client_.isConnected())
+        return;
+    try {
+        client_.sendLine(ToUTF8Encode(buildBedNotice({ward_.deptCode, workstation_, bedIds})));
+    } catch (const std::exception &error) {
+        // The others see the beds at their next refresh; a broken connection shows at the next tick.
+        qWarning().noquote() << "bed notice not sent:" << exceptionText(error);
     }
 }
 
 void MessageBoard::connectionFailed() {
     prompter_.tell(QStringLiteral("网络连接故障，即将关闭程序！"), generalErrorCaption(),
                    Prompter::Icon::None);
+    waitingLines_.clear(); // they went with the connection
     client_.disconnectFromRelay();
     window_.closeAfterConnectionFailure();
 }

@@ -1,6 +1,7 @@
 // The message board of the main window without widgets: the relay connection and its receive tick,
-// sending with the stored copy, the live messages, the day lists read back from djly, and the styling
-// of the two boxes kept in yh.ini. The tab and the main window take part through small interfaces.
+// sending with the stored copy, the live messages, the day lists read back from djly, the styling of
+// the two boxes kept in yh.ini, and the bed notices of the live bed board. The tab and the main window
+// take part through small interfaces.
 #pragma once
 
 #include "common/ini_file.h"
@@ -10,8 +11,11 @@
 
 #include <QColor>
 #include <QDate>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <deque>
+#include <functional>
 #include <optional>
 
 class Tdata1;
@@ -74,8 +78,18 @@ public:
     // "发 送  ", Enter and Alt+S in the input box.
     void BitBtn2Click();
     // The receive tick: at most one line, shown when it is of this department. Any failure shows the
-    // network failure message and asks the main window to close.
+    // network failure message and asks the main window to close. On a live workstation the tick first
+    // takes every line that has arrived: the bed notices of the department are handed on together to
+    // bedsWrittenElsewhere, the other lines wait their turn, one per tick as before.
     void Timer1Timer();
+
+    // The live bed board (use.ini [servers] live=1).
+    bool live() const;
+    // Tells the department's other live workstations that the beds with these ids were written. Only
+    // when live and connected; a notice that cannot go out is logged, never shown: the beds are stored.
+    void announceBedsWritten(const QList<qlonglong> &bedIds);
+    // Receives the beds that another workstation of the department wrote.
+    std::function<void(const QList<qlonglong> &bedIds)> bedsWrittenElsewhere;
 
     // Applies the font and the two backgrounds kept in yh.ini.
     void restoreBoardStyle();
@@ -103,6 +117,8 @@ private:
     void chooseBackground(const QString &key, bool inputBox);
     void showDay(const QDate &day, const QString &timeFormat);
     void connectionFailed();
+    void receiveTick(QList<qlonglong> &writtenBeds);
+    void takeArrivedLines(QList<qlonglong> &writtenBeds);
 
     Tdata1 &data_;
     Prompter &prompter_;
@@ -112,4 +128,6 @@ private:
     RelayClient client_;
     BoardFont inputFont_;
     bool relayTargetSet_ = false;
+    const QString workstation_;           // names this workstation in its bed notices
+    std::deque<QByteArray> waitingLines_; // taken from the relay on a live workstation, shown in turn
 };

@@ -1,5 +1,7 @@
-// Building and cutting message lines.
+// Building and cutting message lines and bed notices.
 #include "messages/message_line.h"
+
+#include <QStringList>
 
 QString GetData(const QString &StrBegin, const QString &StrEnd, QString &Data) {
     // Positions are counted from 1 as the line format was defined; 0 means absent.
@@ -29,4 +31,30 @@ MessageFields readMessageLine(QString line) {
     fields.fontText = GetData(marker::fontStart, marker::fontEnd, line);
     fields.body = GetData(marker::bodyStart, marker::bodyEnd, line);
     return fields;
+}
+
+QString buildBedNotice(const BedNotice &notice) {
+    QStringList ids;
+    for (const qlonglong id : notice.bedIds)
+        ids << QString::number(id);
+    return marker::departmentStart + BedNotice::noticeDepartment + marker::departmentEnd +
+           QStringLiteral(" ") + marker::headerStart + notice.department + marker::headerEnd +
+           QStringLiteral("  ") + marker::fontStart + notice.sender + marker::fontEnd + QStringLiteral("  ") +
+           marker::bodyStart + ids.join(QLatin1Char(',')) + marker::bodyEnd;
+}
+
+std::optional<BedNotice> readBedNotice(const MessageFields &fields) {
+    if (fields.department != BedNotice::noticeDepartment)
+        return std::nullopt;
+    BedNotice notice;
+    notice.department = fields.header;
+    notice.sender = fields.fontText;
+    for (const QString &text : fields.body.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qlonglong id = text.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        notice.bedIds.append(id);
+    }
+    return notice;
 }

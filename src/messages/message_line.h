@@ -1,9 +1,12 @@
 // A message line in its plain form: department, header (time and sender), font text and body, each
-// between its two marker characters, and the field cutter GetData that reads them back.
+// between its two marker characters, and the field cutter GetData that reads them back; and the bed
+// notice of the live bed board, a line of the same form.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTime>
+#include <optional>
 
 // The marker characters around the fields.
 namespace marker {
@@ -35,3 +38,20 @@ QString buildMessageLine(const QString &department, const QTime &time, const QSt
 
 // The fields of a plain message line, cut in the order department, header, font, body.
 MessageFields readMessageLine(QString line);
+
+// A bed notice: which beds (cwbh.id) a live workstation of department has just written. It travels as a
+// message line whose department field is noticeDepartment, and carries the department in the header
+// field, the sending workstation in the font field and the bed ids, comma-separated, in the body.
+struct BedNotice {
+    // Longer than any department code (ksmpy holds 20 bytes), so no workstation's department equals it:
+    // older workstations drop the line as another department's and show nothing.
+    static inline const QString noticeDepartment = QStringLiteral("~tovan~live~bed~notice~");
+
+    QString department;
+    QString sender; // the workstation that wrote the beds, so it can pass over its own notices
+    QList<qlonglong> bedIds;
+};
+
+QString buildBedNotice(const BedNotice &notice);
+// The notice a cut line carries; nothing for a message, or for a notice whose ids are not numbers.
+std::optional<BedNotice> readBedNotice(const MessageFields &fields);

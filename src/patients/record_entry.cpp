@@ -8,6 +8,15 @@
 #include "db/data.h"
 #include "patients/pinyin.h"
 
+#include <mysqld_error.h>
+
+namespace {
+
+// A key taken by other workstations in the same seconds more than this many times is an error.
+constexpr int keyAttempts = 10;
+
+} // namespace
+
 RecordEntry::RecordEntry(Tdata1 &data, Prompter &prompter, const WardContext &ward,
                          RecordEntryRequest request, BedIconRule bedIcon)
     : data_(data), prompter_(prompter), ward_(ward), request_(std::move(request)),
@@ -16,6 +25,37 @@ RecordEntry::RecordEntry(Tdata1 &data, Prompter &prompter, const WardContext &wa
 int RecordEntry::ageOn(const QDate &birth, const QDate &day) {
     const qint64 milliseconds = qAbs(birth.daysTo(day)) * qint64(86'400'000);
     return static_cast<int>(milliseconds / qint64(31'557'600'000));
+}
+
+QString RecordEntry::freeRecordKey(Connection &jb, const QDateTime &at) {
+    static const QString format = QStringLiteral("yyyyMMddHHmmss");
+    for (QDateTime candidate = at;; candidate = candidate.addSecs(1)) {
+        const QString key = candidate.toString(format);
+        if (jb.query(QStringLiteral("SELECT 1 FROM grzl WHERE byid = ?"), {key}).rows.isEmpty())
+            return key;
+    }
+}
+
+// The new record is stored as the dialog opens. Another workstation may have stored a record under the
+// same key in the same second (on a cluster it shows as a conflict of the two inserts): the record then
+// takes the next free key.
+void RecordEntry::storeNewRecord() {
+    Dataset &grzl = data_.grzl;
+    static const QString format = QStringLiteral("yyyyMMddHHmmss");
+    for (int attempt = 1;; ++attempt) {
+        try {
+            grzl.post();
+            return;
+        } catch (const DatabaseError &error) {
+            if (error.code() != ER_DUP_ENTRY || attempt == keyAttempts)
+                throw;
+        } catch (const LockConflictError &) {
+            if (attempt == keyAttempts)
+                throw;
+        }
+        const QDateTime taken = QDateTime::fromString(grzl.text(QStringLiteral("byid")), format);
+        grzl.setValue(QStringLiteral("byid"), freeRecordKey(data_.jb, taken.addSecs(1)));
+    }
 }
 
 void RecordEntry::FormShow() {
@@ -49,18 +89,7 @@ void RecordEntry::FormShow() {
         }
         grzl.setValue(QStringLiteral("zwid2"), ward_.homeDeptCode);
         grzl.setValue(QStringLiteral("gzrynb"), QStringLiteral("xhs"));
-        for (int attempt = 1;; ++attempt) {
-            try {
-                grzl.post();
-                break;
-            } catch (const DatabaseError &error) {
-                constexpr unsigned int duplicateKey = 1062; // ER_DUP_ENTRY
-                if (error.code() != duplicateKey || !request_.nextRecordKey || attempt == 10)
-                    throw;
-                request_.newRecordKey = request_.nextRecordKey();
-                grzl.setValue(QStringLiteral("byid"), request_.newRecordKey);
-            }
-        }
+        storeNewRecord();
         result_.recordKept = false;
         return;
     }
@@ -102,16 +131,12 @@ bool RecordEntry::btn2Click(const Shown &shown) {
     Dataset &bed = data_.Ctemp;
     const Dataset::Checkpoint recordBefore = grzl.checkpoint();
     const Dataset::Checkpoint bedBefore = bed.checkpoint();
-    // The admission values typed for a free bed belong to the admission, which stores them with the
-    // patient as one unit; stored here, a failed admission would leave them on a bed without a patient.
-    const bool bedHoldsPatient =
-        bed.isOpen() && bed.currentIndex() >= 0 && !bed.isNull(QStringLiteral("byxm"));
     try {
         // Record, initials, bed row and the beds holding the record: all of it is stored, or none.
         Transaction unit(data_.jb);
         grzl.setValue(QStringLiteral("xmpy"), pinyinInitialsOfName(grzl.text(QStringLiteral("byxm"))));
         grzl.post();
-        if (bedHoldsPatient)
+        if (bed.isOpen())
             bed.post();
         const QVariant key = grzl.value(QStringLiteral("byid"));
         data_.scsql.execute(
@@ -129,6 +154,11 @@ bool RecordEntry::btn2Click(const Shown &shown) {
             holding.post();
         }
         unit.commit();
+    } catch (const RowConflictError &) {
+        grzl.rollbackTo(recordBefore);
+        bed.rollbackTo(bedBefore);
+        rebaseBedOnStored(bedBefore);
+        throw;
     } catch (...) {
         // The server kept nothing; the dialog keeps what the user typed.
         grzl.rollbackTo(recordBefore);
@@ -137,20 +167,45 @@ bool RecordEntry::btn2Click(const Shown &shown) {
     }
     result_.recordSaved = true;
     result_.recordKept = true;
-
-    // The bed rows as the server has them now, on the same bed, with the admission values still to store.
-    if (bed.isOpen()) {
-        const QVariant current = bed.currentIndex() >= 0 ? bed.value(QStringLiteral("id")) : QVariant();
-        const Dataset::Checkpoint pending = bed.checkpoint();
-        const QStringList fields = bed.fieldNames();
-        bed.refresh();
-        if (!isNullValue(current) && bed.locate(QStringLiteral("id"), current) && !bedHoldsPatient &&
-            pending.state == Dataset::State::Edit)
-            for (int column = 0; column < pending.changed.size(); ++column)
-                if (pending.changed[column])
-                    bed.setValue(fields[column], pending.buffer[column]);
-    }
+    rereadBed();
     return true;
+}
+
+// Another workstation changed the bed or the record meanwhile (on a cluster this may show only as the
+// commit's conflict). The bed row is read again, so that the next 保存 does not meet the same stale
+// row: while the bed still holds the patient it held (or is still free) it keeps what the nurse entered
+// for it (admission date, ...); once taken by another patient it keeps nothing, and an admission then
+// finds it taken.
+void RecordEntry::rebaseBedOnStored(const Dataset::Checkpoint &pending) {
+    Dataset &bed = data_.Ctemp;
+    if (!bed.isOpen() || bed.currentIndex() < 0)
+        return;
+    const int occupant = bed.fieldIndex(QStringLiteral("myid"));
+    const QVariant loadedOccupant =
+        pending.current >= 0 ? pending.rows[pending.visible[pending.current]][occupant] : QVariant();
+    QList<std::pair<QString, QVariant>> entered;
+    if (pending.state == Dataset::State::Edit) {
+        const QStringList fields = bed.fieldNames();
+        for (int column = 0; column < pending.changed.size() && column < fields.size(); ++column)
+            if (pending.changed[column])
+                entered.append({fields[column], pending.buffer[column]});
+    }
+    bed.rereadCurrentRow();
+    if (bed.currentIndex() < 0 || bed.text(QStringLiteral("myid")) != loadedOccupant.toString())
+        return;
+    for (const auto &[field, value] : entered)
+        bed.setValue(field, value);
+}
+
+// The bed rows as the server has them now, on the same bed.
+void RecordEntry::rereadBed() {
+    Dataset &bed = data_.Ctemp;
+    if (!bed.isOpen())
+        return;
+    const QVariant current = bed.currentIndex() >= 0 ? bed.value(QStringLiteral("id")) : QVariant();
+    bed.refresh();
+    if (!isNullValue(current))
+        bed.locate(QStringLiteral("id"), current);
 }
 
 void RecordEntry::FormClose() {

@@ -7,10 +7,12 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
-class Dataset;
+class Connection;
+#include "db/dataset.h"
 class Tdata1;
 struct WardContext;
 
@@ -41,9 +43,6 @@ struct RecordEntryRequest {
     bool newRecord = false;   // append a new record on show; otherwise edit the current row of grzl
     bool blankRecord = false; // with newRecord: the blank defaults instead of entryPrefill
     QString newRecordKey;     // with newRecord: its byid
-    // With newRecord: a further key when another workstation stored a record under newRecordKey first
-    // (two keys made in the same second); empty when the key is fixed (the bed's for 个人信息).
-    std::function<QString()> nextRecordKey;
     RecordPrefill entryPrefill;
 };
 
@@ -86,8 +85,7 @@ public:
     const RecordEntryResult &result() const { return result_; }
 
     // Steps of showing the dialog that change data: the admission date of an admission, the new record
-    // appended and stored (under the request's next key when another workstation took the key), or the
-    // age of an existing record recomputed from its birth date.
+    // appended and stored, or the age of an existing record recomputed from its birth date.
     void FormShow();
     // "保  存": the five checks, then the unit of writes; true when stored (the dialog then closes).
     bool btn2Click(const Shown &shown);
@@ -104,7 +102,15 @@ public:
     // Whole years of 365.25 days between birth and day, as the age is counted here.
     static int ageOn(const QDate &birth, const QDate &day);
 
+    // The first record key from the time at on, as "yyyyMMddHHmmss" moved on by whole seconds, that grzl
+    // does not hold yet.
+    static QString freeRecordKey(Connection &jb, const QDateTime &at);
+
 private:
+    void storeNewRecord();
+    void rereadBed();
+    void rebaseBedOnStored(const Dataset::Checkpoint &pending);
+
     Tdata1 &data_;
     Prompter &prompter_;
     const WardContext &ward_;

@@ -72,5 +72,6 @@ void PatientInfo::BitBtn13Click(const std::optional<QString> &selectedBed) {
     writeStayAndPatient(bed, grzl);
     showimg(bed);
     bed.post();
+    board_.reportBedsWritten({bed.value(QStringLiteral("id")).toLongLong()});
     board_.refreshBedItem();
 }

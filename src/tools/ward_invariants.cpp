@@ -19,13 +19,16 @@ QString bedName(const QVariant &dept, const QVariant &name, const QVariant &id) 
 
 } // namespace
 
+// What the admission writes of its patient and the discharge empties. Not among them: the admission
+// day rysj, the morning switch sfzy and the admitting doctor szys, which the record dialog of an
+// admission stores on the still free bed together with the record; jgys and byzwid, which a discharge
+// keeps.
 const QStringList &WardInvariants::occupantFields() {
     static const QStringList fields = {
-        QStringLiteral("myid"), QStringLiteral("rysj"),  QStringLiteral("ryrq"), QStringLiteral("dyrq"),
-        QStringLiteral("dyts"), QStringLiteral("ybdy"),  QStringLiteral("jlsj"), QStringLiteral("byxb"),
-        QStringLiteral("byln"), QStringLiteral("ksnb"),  QStringLiteral("zyid"), QStringLiteral("id_1"),
-        QStringLiteral("zyh"),  QStringLiteral("ryzd"),  QStringLiteral("cyzd"), QStringLiteral("szys"),
-        QStringLiteral("sfzy"), QStringLiteral("jhcysj")};
+        QStringLiteral("myid"), QStringLiteral("ryrq"), QStringLiteral("dyrq"),  QStringLiteral("dyts"),
+        QStringLiteral("ybdy"), QStringLiteral("jlsj"), QStringLiteral("byxb"),  QStringLiteral("byln"),
+        QStringLiteral("ksnb"), QStringLiteral("zyid"), QStringLiteral("id_1"),  QStringLiteral("zyh"),
+        QStringLiteral("ryzd"), QStringLiteral("cyzd"), QStringLiteral("jhcysj")};
     return fields;
 }
 
@@ -78,22 +81,23 @@ QStringList WardInvariants::bookingsAdmittedTwice() {
 
 QStringList WardInvariants::partialOccupants() {
     const QStringList &fields = occupantFields();
-    const QueryResult result = connection_.query(QStringLiteral("SELECT id, ksmpy, mc, byxm, %1 FROM cwbh "
-                                                                "ORDER BY id")
-                                                     .arg(fields.join(QStringLiteral(", "))));
+    // What makes the stay of an occupant: its record, its admission day and the time it was admitted.
+    const QStringList stayFields = {QStringLiteral("myid"), QStringLiteral("rysj"), QStringLiteral("jlsj")};
+    const QueryResult result =
+        connection_.query(QStringLiteral("SELECT id, ksmpy, mc, byxm, %1, %2 FROM cwbh ORDER BY id")
+                              .arg(fields.join(QStringLiteral(", ")), stayFields.join(QStringLiteral(", "))));
     QStringList found;
     for (const auto &row : result.rows) {
         const bool occupied = !isNullValue(row[3]);
         QStringList wrong;
-        for (int i = 0; i < fields.size(); ++i) {
-            const QVariant &value = row[4 + i];
-            const QString &field = fields[i];
-            if (!occupied && !isNullValue(value))
-                wrong << field;
-            const bool identifiesStay = field == QStringLiteral("myid") || field == QStringLiteral("rysj") ||
-                                        field == QStringLiteral("jlsj");
-            if (occupied && identifiesStay && isNullValue(value))
-                wrong << field;
+        if (occupied) {
+            for (int i = 0; i < stayFields.size(); ++i)
+                if (isNullValue(row[4 + fields.size() + i]))
+                    wrong << stayFields[i];
+        } else {
+            for (int i = 0; i < fields.size(); ++i)
+                if (!isNullValue(row[4 + i]))
+                    wrong << fields[i];
         }
         if (wrong.isEmpty())
             continue;

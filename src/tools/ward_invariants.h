@@ -23,13 +23,13 @@ public:
     // Admission from the booking list takes the booking by the patient's name (it deletes the name's
     // bookings), so one name in two beds under two records is one booking admitted twice.
     QStringList bookingsAdmittedTwice();
-    // A bed holds a whole occupant or none: a free bed (byxm NULL) keeps no field the admission writes
-    // and the discharge empties; an occupied one has its record key, admission day and admission time.
+    // A bed holds a whole occupant or none: a free bed (byxm NULL) keeps none of occupantFields; an
+    // occupied one has its record key, admission day and admission time.
     QStringList partialOccupants();
     // The stored icon of every bed is what the icon rules give for its stored fields.
     QStringList wrongIcons();
 
-    // The occupant fields a free bed must not hold.
+    // The fields of an occupant a free bed must not hold.
     static const QStringList &occupantFields();
 
 private:

@@ -14,10 +14,10 @@
 #include "support/test_database.h"
 #include "support/test_doubles.h"
 #include "support/ward_fixtures.h"
-
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <thread>
 
 using Icon = Prompter::Icon;
 using Call = ScriptedPrompter::Call;
@@ -158,6 +158,7 @@ class TestAdmission : public QObject {
 
     TestDatabase &db = TestDatabase::instance();
     QTemporaryDir folder;
+    QTemporaryDir otherFolder; // the other workstation's: on a cluster run on another node
     FixedClock clock{QDateTime(QDate(2026, 12, 31), QTime(9, 30, 0))};
     std::unique_ptr<Workstation> ws;
 
@@ -207,6 +208,7 @@ private slots:
         Clock::set(&clock);
         dateformats::install();
         db.writeProgramFolder(folder.path());
+        db.writeOtherWorkstationFolder(otherFolder.path());
     }
     void cleanupTestCase() { Clock::set(nullptr); }
     void init() {
@@ -570,14 +572,14 @@ private slots:
         QVERIFY(isNullValue(bed(QStringLiteral("rysj"), 2)));
     }
 
-    // The record is saved in the dialog, then the admission itself fails: the free bed keeps nothing of
-    // it, not even the admission date, morning switch and doctor typed in the dialog.
-    void admissionFailingAfterTheRecordWasSavedLeavesTheBedFree_data() {
+    // The record is saved in the dialog, then the admission itself fails: the free bed takes none of the
+    // patient (the admission values typed in the dialog stay, stored with the record).
+    void admissionFailingAfterTheRecordWasSavedAdmitsNobody_data() {
         QTest::addColumn<bool>("bookingAdmittedElsewhere"); // else the bed store is refused
         QTest::newRow("bed store refused") << false;
         QTest::newRow("booking admitted elsewhere meanwhile") << true;
     }
-    void admissionFailingAfterTheRecordWasSavedLeavesTheBedFree() {
+    void admissionFailingAfterTheRecordWasSavedAdmitsNobody() {
         QFETCH(bool, bookingAdmittedElsewhere);
         Workstation other(folder.path());
         if (!bookingAdmittedElsewhere)
@@ -606,16 +608,15 @@ private slots:
         QCOMPARE(ws->prompter.calls[1].text, bookingAdmittedElsewhere
                                                  ? AdmissionWorkflows::bookingGoneMessage()
                                                  : QStringLiteral("no bed."));
-        for (const char *field : {"byxm", "rysj", "szys", "myid"})
+        for (const char *field : {"byxm", "myid", "jlsj", "ryrq", "byxb", "ksnb"})
             QVERIFY2(isNullValue(bed(QString::fromLatin1(field), 3)), field);
-        QCOMPARE(bed(QStringLiteral("sfzy"), 3).toInt(), 0);
         QCOMPARE(ws->data->Ctemp.state(), Dataset::State::Browse);
     }
 
     void twoWorkstationsAdmittingIntoOneBed() {
         // Both show 2床 free. While this workstation's nurse is in the search, the other one admits the
         // booked 李四 into the bed; then this nurse picks 张三, who is booked twice.
-        Workstation other(folder.path());
+        Workstation other(otherFolder.path());
         other.select(QStringLiteral("2床"));
         other.currentBooking(2);
         other.prompter.answer(true);
@@ -671,6 +672,108 @@ private slots:
         // The list was read again and no longer offers the booking.
         QVERIFY(!bookingsListed().contains(2));
         QVERIFY(!ws->data->jb.inTransaction());
+    }
+
+    void twoWorkstationsAdmitIntoOneBedAtOnce() {
+        // Both nurses have 2床 selected and a booking current, and confirm at the same moment: their units
+        // run together on their own connections (on a cluster, on two nodes: there the loser may fail
+        // only when it commits). Exactly one admission is stored, every time.
+        for (int round = 0; round < 20; ++round) {
+            init();
+            // A booked patient without any record, like 李四.
+            db.run(
+                QStringLiteral("INSERT INTO jb.rydj (id, yydj, byxm, byxb, byl, yybynb, sfhmd, ksmpy, djsj, "
+                               "yysj) VALUES (7, '3', '赵六', '男', 50, '地方', 0, 'XNK', "
+                               "'2026-12-07 08:00:00', '2027-01-11')"));
+            ws = std::make_unique<Workstation>(folder.path());
+            Workstation other(otherFolder.path());
+            const qlonglong records = db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.grzl")).toLongLong();
+            // What each record dialog showed when its 保存 failed; the nurse then presses 保存 again. On one
+            // server the units wait for each other; on a cluster a save may meet the other workstation's
+            // write to the bed (its dialog's admission date, then its admission) more than once.
+            QStringList dialogSaid[2];
+            int index = 0;
+            for (auto [station, booking] : {std::pair{ws.get(), 2}, std::pair{&other, 7}}) {
+                station->select(QStringLiteral("2床"));
+                station->currentBooking(booking);
+                station->prompter.answer(true);
+                station->recordDialog.user = [station, &said = dialogSaid[index++]](RecordEntry &entry) {
+                    for (int attempt = 0; attempt < 5; ++attempt) {
+                        try {
+                            QVERIFY(entry.btn2Click(shownOf(*station->data)));
+                            return;
+                        } catch (const std::exception &error) {
+                            said << exceptionText(error);
+                        }
+                    }
+                };
+            }
+            // The program's action guard would show what escapes a workflow; here it fails the race.
+            QString escaped;
+            const auto admit = [&escaped](Workstation &station) {
+                try {
+                    run(station, Workflow::Booking);
+                } catch (const std::exception &error) {
+                    escaped = exceptionText(error);
+                }
+            };
+            std::thread otherWorkstation([&] { admit(other); });
+            admit(*ws);
+            otherWorkstation.join();
+            QCOMPARE(escaped, QString());
+            QVERIFY(!QTest::currentTestFailed()); // a failed check in either workstation's dialog
+
+            const QString inBed = bed(QStringLiteral("byxm"), 2).toString();
+            QVERIFY2(inBed == QStringLiteral("李四") || inBed == QStringLiteral("赵六"), qPrintable(inBed));
+            const bool iWon = inBed == QStringLiteral("李四");
+            Workstation &winner = iWon ? *ws : other;
+            Workstation &loser = iWon ? other : *ws;
+            QCOMPARE(winner.prompter.calls.size(), 1); // only its question
+            for (const QStringList &said : dialogSaid) {
+                QVERIFY2(said.size() < 5, qPrintable(said.join(u'|')));
+                for (const QString &text : said)
+                    QVERIFY2(text.contains(QStringLiteral("其他工作站")), qPrintable(text));
+            }
+            QCOMPARE(loser.prompter.calls.size(), 2);
+            QCOMPARE(loser.prompter.calls.last(), bedTakenCall());
+            // Only the winner's booking went. Both nurses stored their patient's record, each once under a
+            // key of its own, and only the winner's is in a bed.
+            QCOMPARE(bookingsLeft(), iWon ? (QList<int>{1, 3, 4, 5, 6, 7}) : (QList<int>{1, 2, 3, 4, 5, 6}));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.grzl")).toLongLong(), records + 2);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT byid) FROM jb.grzl WHERE byxm IN "
+                                              "('李四', '赵六')"))
+                         .toLongLong(),
+                     2);
+            QCOMPARE(
+                db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.cwbh c JOIN jb.grzl g ON g.byid = c.myid "
+                                         "WHERE g.byxm IN ('李四', '赵六')"))
+                    .toLongLong(),
+                1);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.cwbh WHERE byxm IS NOT NULL")).toInt(),
+                     2);
+            // The loser's view was read again and shows the winner's patient.
+            QCOMPARE(loser.items.item(loser.items.rowOfBed(QStringLiteral("2床"))).patientName(), inBed);
+            QVERIFY(!ws->data->jb.inTransaction());
+            QVERIFY(!other.data->jb.inTransaction());
+            cleanup();
+        }
+    }
+
+    void anAdmissionReportsItsBedOnceStored() {
+        QList<QList<qlonglong>> reported;
+        ws->board.bedsWritten = [&](const QList<qlonglong> &ids) { reported.append(ids); };
+        // A record dialog closed without saving admits nobody and reports nothing.
+        ws->select(QStringLiteral("2床"));
+        ws->admission.btn3Click();
+        QVERIFY(reported.isEmpty());
+        ws->saveInRecordDialog([this] {
+            Dataset &grzl = ws->data->grzl;
+            grzl.setValue(QStringLiteral("byxm"), QStringLiteral("李四"));
+            grzl.setValue(QStringLiteral("bynl"), 58);
+        });
+        ws->admission.btn3Click();
+        QCOMPARE(bed(QStringLiteral("byxm"), 2).toString(), QStringLiteral("李四"));
+        QCOMPARE(reported, (QList<QList<qlonglong>>{{2}}));
     }
 
     void bedLockedByAnotherWorkstationIsAConflict() {

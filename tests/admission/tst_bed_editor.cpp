@@ -324,6 +324,32 @@ INSERT INTO jb.cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img) VALUES (11, 'XNK',
         QCOMPARE(prompter.calls, QList<Call>());
     }
 
+    void storesReportTheirBed_data() {
+        QTest::addColumn<QString>("action"); // what the user does before the editor closes
+        QTest::addColumn<int>("reports");
+        QTest::newRow("保存") << QStringLiteral("save") << 1;
+        QTest::newRow("清空占床, then the closing store") << QStringLiteral("clear") << 2;
+        QTest::newRow("closing after typing") << QStringLiteral("type") << 1;
+        QTest::newRow("closing without a change") << QStringLiteral("nothing") << 0;
+    }
+    void storesReportTheirBed() {
+        QFETCH(QString, action);
+        QFETCH(int, reports);
+        QList<QList<qlonglong>> reported;
+        board->bedsWritten = [&](const QList<qlonglong> &ids) { reported.append(ids); };
+        runner.play = [&](BedEditor &editor) {
+            if (action != QStringLiteral("nothing"))
+                editor.setValue(QStringLiteral("ryzd"), QStringLiteral("心律失常"));
+            if (action == QStringLiteral("save"))
+                QVERIFY(editor.Button9Click());
+            else if (action == QStringLiteral("clear"))
+                QVERIFY(!editor.Button1Click());
+        };
+        doubleClick(QStringLiteral("3床"));
+        QCOMPARE(reported, QList<QList<qlonglong>>(reports, {3}));
+        QCOMPARE(prompter.calls, QList<Call>());
+    }
+
     void closingRecountsFreeBeds() {
         view->captions = {};
         doubleClick(QStringLiteral("2床"));
@@ -447,7 +473,7 @@ INSERT INTO jb.cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img) VALUES (11, 'XNK',
     void storeAfterAnotherWorkstationChangedBedWritesNothing() {
         QFETCH(QString, elsewhere);
         QFETCH(QString, way);
-        auto second = db.connectAdmin(QStringLiteral("jb"));
+        auto second = db.connectOtherWorkstation(QStringLiteral("jb"));
         QString afterOther;
         runner.play = [&](BedEditor &editor) {
             editor.setValue(QStringLiteral("jgys"), QStringLiteral("王医生"));

@@ -103,6 +103,7 @@ class TestDischarge : public QObject {
 
     TestDatabase &db = TestDatabase::instance();
     QTemporaryDir folder;
+    QTemporaryDir otherFolder; // the other workstation's: on a cluster run on another node
     ScriptedPrompter prompter;
     FixedClock clock{at(3, 2, QTime(9, 0))};
     std::unique_ptr<Workstation> ws;
@@ -139,6 +140,7 @@ class TestDischarge : public QObject {
 private slots:
     void initTestCase() {
         db.writeProgramFolder(folder.path());
+        db.writeOtherWorkstationFolder(otherFolder.path());
         qRegisterMetaType<Way>();
     }
     void init() {
@@ -344,6 +346,25 @@ private slots:
         }
     }
 
+    void eachWayReportsItsBedOnceStored_data() {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<bool>("yes");
+        for (Way w : {DischargeInView, DischargeInEditor, CancelInView, CancelInEditor}) {
+            QTest::newRow(qPrintable(way(w) + QStringLiteral(", yes"))) << w << true;
+            QTest::newRow(qPrintable(way(w) + QStringLiteral(", no"))) << w << false;
+        }
+    }
+    void eachWayReportsItsBedOnceStored() {
+        QFETCH(Way, way);
+        QFETCH(bool, yes);
+        QList<QList<qlonglong>> reported;
+        ws->board->bedsWritten = [&](const QList<qlonglong> &ids) { reported.append(ids); };
+        prompter.answer(yes);
+        ws->run(way, QStringLiteral("1床"));
+        QCOMPARE(onServer(QStringLiteral("byxm"), 1).isNull(), yes);
+        QCOMPARE(reported, yes ? QList<QList<qlonglong>>{{1}} : QList<QList<qlonglong>>{});
+    }
+
     // --- cancel ---
 
     void cancelWindow_data() {
@@ -546,7 +567,7 @@ private slots:
         const bool inEditor = way == DischargeInEditor || way == CancelInEditor;
         if (inEditor)
             ws->openInEditor(QStringLiteral("1床"));
-        db.connectAdmin()->executeText(elsewhere);
+        db.runOnOtherWorkstation(elsewhere);
         const QStringList before = everyBedAndStay();
         prompter.answer(true);
         const auto outcome = ws->run(way, QStringLiteral("1床"));
@@ -571,7 +592,7 @@ private slots:
     }
 
     void twoWorkstationsDischargeTheSameBed() {
-        Workstation other(folder.path(), prompter);
+        Workstation other(otherFolder.path(), prompter);
         prompter.answer(true).answer(true);
         ws->run(DischargeInView, QStringLiteral("1床"));
         other.run(DischargeInView, QStringLiteral("1床"));
@@ -583,11 +604,12 @@ private slots:
     }
 
     void twoWorkstationsDischargeTheSameBedAtOnce() {
-        // Both have asked and been answered Yes; their units start together on their own connections.
-        for (int round = 0; round < 3; ++round) {
+        // Both have asked and been answered Yes; their units start together on their own connections
+        // (on a cluster, on two nodes: there the loser may fail only when it commits).
+        for (int round = 0; round < 20; ++round) {
             init();
             ScriptedPrompter otherPrompter;
-            Workstation other(folder.path(), otherPrompter);
+            Workstation other(otherFolder.path(), otherPrompter);
             prompter.answer(true);
             otherPrompter.answer(true);
             Dataset &mine = ws->openInEditor(QStringLiteral("1床"));

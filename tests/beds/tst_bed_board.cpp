@@ -1,6 +1,6 @@
 // The bed board against the real server: the bed view's items, the hidden-bed rule, rebuilds without a
 // selection, and moves, including a failing write, a move racing another workstation and moves meeting
-// another workstation's locks.
+// another workstation's locks; the beds a move reports, and the re-read of beds another workstation wrote.
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
 #include "common/errors.h"
@@ -25,6 +25,7 @@ class TestBedBoard : public QObject {
 
     TestDatabase &db = TestDatabase::instance();
     QTemporaryDir folder;
+    QTemporaryDir otherFolder; // the other workstation's: on a cluster run on another node
     ScriptedPrompter prompter;
     std::unique_ptr<Tdata1> data;
     WardContext ward;
@@ -61,7 +62,10 @@ class TestBedBoard : public QObject {
     }
 
 private slots:
-    void initTestCase() { db.writeProgramFolder(folder.path()); }
+    void initTestCase() {
+        db.writeProgramFolder(folder.path());
+        db.writeOtherWorkstationFolder(otherFolder.path());
+    }
 
     void init() {
         db.freshWard(bedWardSql());
@@ -271,7 +275,7 @@ private slots:
     }
     void moveRacingAnotherWorkstationWritesNothing() {
         QFETCH(QString, elsewhere);
-        auto second = db.connectAdmin();
+        auto second = db.connectOtherWorkstation();
         second->executeText(elsewhere);
         const QStringList before = rowsOnServer();
         drop(QStringLiteral("1床"), QStringLiteral("2床"));
@@ -284,6 +288,52 @@ private slots:
             db.scalar(QStringLiteral("SELECT mc FROM jb.cwbh WHERE id = 2")).toString();
         QCOMPARE(items->item(rowOf(targetName)).patientName(),
                  db.scalar(QStringLiteral("SELECT IFNULL(byxm, '') FROM jb.cwbh WHERE id = 2")).toString());
+    }
+
+    void twoWorkstationsMoveIntoOneBedAtOnce() {
+        // This nurse drops 张三 (1床) on the free 5床 while the other workstation's nurse drops 王芳 (3床)
+        // on it: the two moves run together on their own connections (on a cluster, on two nodes).
+        // Exactly one is stored, every time.
+        for (int round = 0; round < 20; ++round) {
+            init();
+            ScriptedPrompter otherPrompter;
+            auto otherData = connectedDataModule(otherFolder.path());
+            BedViewModel otherItems;
+            RecordingBedView otherView;
+            BedBoard otherBoard(*otherData, otherPrompter, ward, otherItems, otherView);
+            otherBoard.refreshBedView();
+            const QStringList before = rowsOnServer();
+            std::thread otherWorkstation([&] {
+                otherBoard.ListView1DragDrop(otherItems.rowOfBed(QStringLiteral("3床")),
+                                             otherItems.rowOfBed(QStringLiteral("5床")));
+            });
+            board->ListView1DragDrop(rowOf(QStringLiteral("1床")), rowOf(QStringLiteral("5床")));
+            otherWorkstation.join();
+
+            const QString inBed = onServer(QStringLiteral("byxm"), QStringLiteral("5床")).toString();
+            QVERIFY2(inBed == QStringLiteral("张三") || inBed == QStringLiteral("王芳"), qPrintable(inBed));
+            const bool iWon = inBed == QStringLiteral("张三");
+            QCOMPARE((iWon ? prompter : otherPrompter).calls, QList<ScriptedPrompter::Call>());
+            QCOMPARE((iWon ? otherPrompter : prompter).calls,
+                     (QList<ScriptedPrompter::Call>{ScriptedPrompter::told(
+                         BedBoard::bedsChangedMessage(), QStringLiteral("小错误"), Icon::Error)}));
+            // The loser's patient is still in the bed it came from, and nobody is in two beds.
+            QCOMPARE(onServer(QStringLiteral("byxm"), iWon ? QStringLiteral("3床") : QStringLiteral("1床"))
+                         .toString(),
+                     iWon ? QStringLiteral("王芳") : QStringLiteral("张三"));
+            QVERIFY(onServer(QStringLiteral("byxm"), iWon ? QStringLiteral("1床") : QStringLiteral("3床"))
+                        .isNull());
+            QCOMPARE(db.scalar(QStringLiteral(
+                                   "SELECT COUNT(*) FROM jb.cwbh WHERE byxm IS NOT NULL AND byxm <> ''"))
+                         .toInt(),
+                     2);
+            QVERIFY(rowsOnServer() != before);
+            // The loser's view was read again and shows the winner's patient in 5床.
+            const BedViewModel &loserItems = iWon ? otherItems : *items;
+            QCOMPARE(loserItems.item(loserItems.rowOfBed(QStringLiteral("5床"))).patientName(), inBed);
+            QVERIFY(!data->jb.inTransaction());
+            QVERIFY(!otherData->jb.inTransaction());
+        }
     }
 
     void moveMeetingALockedBedIsAConflict() {
@@ -310,6 +360,74 @@ private slots:
         drop(QStringLiteral("1床"), QStringLiteral("2床"));
         QVERIFY(prompter.calls.isEmpty());
         QCOMPARE(onServer(QStringLiteral("byxm"), QStringLiteral("2床")).toString(), QStringLiteral("张三"));
+    }
+
+    void aMoveReportsItsTwoBeds() {
+        QList<QList<qlonglong>> reported;
+        board->bedsWritten = [&](const QList<qlonglong> &ids) { reported.append(ids); };
+        drop(QStringLiteral("1床"), QStringLiteral("2床"));
+        QCOMPARE(reported, (QList<QList<qlonglong>>{{2, 1}}));
+        // A refused move writes nothing and reports nothing.
+        drop(QStringLiteral("2床"), QStringLiteral("  床"));
+        QCOMPARE(reported.size(), 1);
+    }
+
+    void bedsWrittenElsewhereAreReadAgainAlone() {
+        view->selectBedRow(rowOf(QStringLiteral("5床")));
+        data->Ctemp.locate(QStringLiteral("mc"), QStringLiteral("4床"));
+        // Another workstation moved 1床 to 2床, and admitted into 5床 without a notice.
+        db.run(QStringLiteral("UPDATE jb.cwbh SET mc = '2床', mmyid = 2, bcnb = '地方女床' WHERE id = 1;"
+                              "UPDATE jb.cwbh SET mc = '1床', mmyid = 1, bcnb = '地方男床' WHERE id = 2;"
+                              "UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方' WHERE id = 5"));
+        board->bedsWrittenElsewhere({2, 1});
+        QCOMPARE(items->item(rowOf(QStringLiteral("2床"))).patientName(), QStringLiteral("张三"));
+        QCOMPARE(items->item(rowOf(QStringLiteral("1床"))).patientName(), QString());
+        QCOMPARE(items->item(rowOf(QStringLiteral("5床"))).patientName(), QString()); // not in the notice
+        QCOMPARE(view->selected, rowOf(QStringLiteral("5床")));
+        QCOMPARE(data->Ctemp.text(QStringLiteral("mc")), QStringLiteral("4床")); // the current record stays
+        // The counts are the server's: 1床 and 5床's admission without a notice both count.
+        QCOMPARE(view->captions[0], QStringLiteral("空地方男床1张"));
+        QCOMPARE(view->captions[1], QStringLiteral("空地方女床1张"));
+        QVERIFY(prompter.calls.isEmpty());
+    }
+
+    void bedsWrittenElsewhereWaitWhileTheBoardIsBusy_data() {
+        QTest::addColumn<QString>("busy");
+        QTest::newRow("a drag under way") << QStringLiteral("drag");
+        QTest::newRow("the bed editor open") << QStringLiteral("editor");
+        QTest::newRow("a bed record in editing") << QStringLiteral("editing");
+    }
+    void bedsWrittenElsewhereWaitWhileTheBoardIsBusy() {
+        QFETCH(QString, busy);
+        view->selectBedRow(rowOf(QStringLiteral("2床")));
+        data->Ctemp.locate(QStringLiteral("mc"), QStringLiteral("2床"));
+        if (busy == QStringLiteral("drag"))
+            view->dragging = true;
+        else if (busy == QStringLiteral("editor"))
+            board->bedEditorOpen = true;
+        else
+            data->Ctemp.setValue(QStringLiteral("bytz"), QStringLiteral("60"));
+        db.run(QStringLiteral("UPDATE jb.cwbh SET byxm = '周八', byxb = '男', ksnb = '地方' WHERE id = 5"));
+        board->bedsWrittenElsewhere({5});
+        QCOMPARE(items->item(rowOf(QStringLiteral("5床"))).patientName(), QString());
+        QVERIFY(board->hasWaitingBeds());
+        board->rereadWaitingBeds();
+        QCOMPARE(items->item(rowOf(QStringLiteral("5床"))).patientName(), QString());
+        // The pending edit is untouched, on its bed.
+        QCOMPARE(data->Ctemp.text(QStringLiteral("mc")), QStringLiteral("2床"));
+        if (busy == QStringLiteral("editing")) {
+            QCOMPARE(data->Ctemp.text(QStringLiteral("bytz")), QStringLiteral("60"));
+            data->Ctemp.post();
+        }
+
+        view->dragging = false;
+        board->bedEditorOpen = false;
+        board->rereadWaitingBeds();
+        QVERIFY(!board->hasWaitingBeds());
+        QCOMPARE(items->item(rowOf(QStringLiteral("5床"))).patientName(), QStringLiteral("周八"));
+        QCOMPARE(view->selected, rowOf(QStringLiteral("2床")));
+        QCOMPARE(view->captions[0], QStringLiteral("空地方男床0张"));
+        QVERIFY(prompter.calls.isEmpty());
     }
 
     void movesInOppositeDirectionsDeadlockIntoAConflict() {

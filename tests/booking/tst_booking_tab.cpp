@@ -332,7 +332,7 @@ private slots:
         QFETCH(QString, nameShown);
         QFETCH(QString, ageShown);
         QFETCH(int, rows);
-        db.run(otherWorkstation); // the administrative connection plays the other workstation
+        db.runOnOtherWorkstation(otherWorkstation);
         auto *name = control<QLineEdit>(QStringLiteral("byxmEdit"));
         name->selectAll();
         typeText(name, QStringLiteral("李四光"));

@@ -9,6 +9,7 @@
 #include "support/ward_fixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -289,7 +290,7 @@ private slots:
         Tdata1 &d = connectedModule();
         d.tovan.setQuery(QStringLiteral("SELECT * FROM rydj WHERE id = ?"), {1});
         d.tovan.open();
-        db.run(otherWorkstation);
+        db.runOnOtherWorkstation(otherWorkstation);
         d.tovan.setValue(QStringLiteral("byxm"), QStringLiteral("张三丰"));
         d.tovan.setValue(QStringLiteral("byl"), 41);
         try {
@@ -315,7 +316,7 @@ private slots:
         Tdata1 &d = connectedModule();
         d.tovan.setQuery(QStringLiteral("SELECT * FROM rydj WHERE id = ?"), {1});
         d.tovan.open();
-        db.run(QStringLiteral("DELETE FROM jb.rydj WHERE id = 1"));
+        db.runOnOtherWorkstation(QStringLiteral("DELETE FROM jb.rydj WHERE id = 1"));
         QVERIFY_THROWS_EXCEPTION(RowConflictError, d.tovan.remove());
     }
 
@@ -402,6 +403,28 @@ private slots:
         QCOMPARE(settings.host, QStringLiteral("127.0.0.1"));
         QCOMPARE(settings.port, QStringLiteral("3306"));
         QCOMPARE(settings.portNumber(), 3306);
+    }
+
+    void theLiveBedBoardIsOnOnlyForOne_data() {
+        QTest::addColumn<QString>("useIni");
+        QTest::addColumn<bool>("live");
+        QTest::newRow("no key") << QStringLiteral("[servers]\nip=10.0.0.1\n") << false;
+        QTest::newRow("one") << QStringLiteral("[servers]\nip=10.0.0.1\nlive=1\n") << true;
+        QTest::newRow("one with spaces") << QStringLiteral("[servers]\nlive = 1 \n") << true;
+        QTest::newRow("zero") << QStringLiteral("[servers]\nlive=0\n") << false;
+        QTest::newRow("a word") << QStringLiteral("[servers]\nlive=yes\n") << false;
+        QTest::newRow("empty") << QStringLiteral("[servers]\nlive=\n") << false;
+        QTest::newRow("another section") << QStringLiteral("[other]\nlive=1\n") << false;
+    }
+    void theLiveBedBoardIsOnOnlyForOne() {
+        QFETCH(QString, useIni);
+        QFETCH(bool, live);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("use.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(useIni.toLatin1());
+        file.close();
+        QCOMPARE(ConnectionSettings::read(dir.path()).live, live);
     }
 
     void moduleCreationStopsSilently_data() {

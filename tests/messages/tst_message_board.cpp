@@ -87,12 +87,18 @@ public:
 
 // One workstation: its program folder, data module, board and the doubles of tab and window.
 struct Workstation {
-    explicit Workstation(const QString &user, const QString &dept) {
+    explicit Workstation(const QString &user, const QString &dept, bool live = false) {
         TestDatabase::instance().writeProgramFolder(folder.path());
+        if (live) {
+            IniFile ini(folder.filePath(QStringLiteral("use.ini")));
+            ini.setValue(QStringLiteral("servers"), QStringLiteral("live"), QStringLiteral("1"));
+            ini.save();
+        }
         data = connectedDataModule(folder.path());
         ward.userName = user;
         ward.deptCode = dept;
         board = std::make_unique<MessageBoard>(*data, prompter, ward, view, window);
+        board->bedsWrittenElsewhere = [this](const QList<qlonglong> &ids) { bedsHanded.append(ids); };
     }
     bool connect() {
         board->connectRelay();
@@ -119,6 +125,7 @@ struct Workstation {
     RecordingBoardView view;
     RecordingBoardWindow window;
     std::unique_ptr<MessageBoard> board;
+    QList<QList<qlonglong>> bedsHanded; // what each tick handed on of the bed notices
 };
 
 void setRelayPort(const QString &txdk) {
@@ -127,6 +134,16 @@ void setRelayPort(const QString &txdk) {
 
 QString wardSql() {
     return loginWardSql();
+}
+
+QByteArray messageLine(const QString &dept, const QString &text) {
+    return ToUTF8Encode(
+               buildMessageLine(dept, QTime(8, 30, 15), QStringLiteral("李明"), defaultFontText, text)) +
+           "\r\n";
+}
+
+QByteArray noticeLine(const QString &dept, const QList<qlonglong> &ids) {
+    return ToUTF8Encode(buildBedNotice({dept, QStringLiteral("another workstation"), ids})) + "\r\n";
 }
 
 const ScriptedPrompter::Call failureMessage = ScriptedPrompter::told(
@@ -401,6 +418,96 @@ private slots:
         QCOMPARE(ws.window.closeRequests, 1);
         QVERIFY(!ws.board->client().isConnected());
         QCOMPARE(ws.view.lines.size(), linesShown);
+    }
+
+    void bedNoticesGoOutOnlyWhenLive_data() {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("live") << true;
+        QTest::newRow("not live") << false;
+    }
+    void bedNoticesGoOutOnlyWhenLive() {
+        QFETCH(bool, live);
+        RelayStandIn relay;
+        setRelayPort(QString::number(relay.port()));
+        Workstation ws(QStringLiteral("孔琴"), QStringLiteral("XNK"), live);
+        QCOMPARE(ws.board->live(), live);
+        QVERIFY(ws.connect());
+        QTcpSocket *peer = relay.client(0);
+        relay.lineFrom(peer); // the greeting
+        ws.board->announceBedsWritten({3, 7});
+        ws.send(QStringLiteral("之后的"));
+        QByteArray line = relay.lineFrom(peer);
+        QVERIFY2(isWireLine(line), line.constData());
+        if (live) {
+            const std::optional<BedNotice> notice = readBedNotice(readMessageLine(ToUTF8Decode(line)));
+            QVERIFY(notice);
+            QCOMPARE(notice->department, QStringLiteral("XNK"));
+            QCOMPARE(notice->bedIds, (QList<qlonglong>{3, 7}));
+            // Its own notice, passed back as the relay does, is nothing to re-read; another's is.
+            peer->write(line + "\r\n" + noticeLine(QStringLiteral("XNK"), {5}));
+            line = relay.lineFrom(peer);
+            QVERIFY2(isWireLine(line), line.constData());
+        }
+        QCOMPARE(readMessageLine(ToUTF8Decode(line)).body, QStringLiteral("     之后的"));
+        if (live) {
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    ws.board->Timer1Timer();
+                    return !ws.bedsHanded.isEmpty();
+                },
+                5000));
+            QCOMPARE(ws.bedsHanded, (QList<QList<qlonglong>>{{5}}));
+        }
+        QCOMPARE(ws.prompter.calls.size(), 0);
+    }
+
+    void bedNoticesNeverDelayAMessage() {
+        RelayStandIn relay;
+        setRelayPort(QString::number(relay.port()));
+        Workstation ws(QStringLiteral("孔琴"), QStringLiteral("XNK"), true);
+        QVERIFY(ws.connect());
+        QTcpSocket *peer = relay.client(0);
+        peer->write(noticeLine(QStringLiteral("XNK"), {1, 2}) +
+                    messageLine(QStringLiteral("XNK"), QStringLiteral("第一条")) +
+                    noticeLine(QStringLiteral("XNK"), {3}) + noticeLine(QStringLiteral("GK"), {9}) +
+                    messageLine(QStringLiteral("XNK"), QStringLiteral("第二条")) +
+                    noticeLine(QStringLiteral("XNK"), {4}));
+        peer->flush();
+        QTest::qWait(200); // all of it has arrived
+
+        // One tick hands on every notice of the department and still shows one message.
+        ws.board->Timer1Timer();
+        QCOMPARE(ws.view.texts(),
+                 (QStringList{QStringLiteral("08:30:15 李明: "), QStringLiteral("     第一条")}));
+        QCOMPARE(ws.bedsHanded, (QList<QList<qlonglong>>{{1, 2, 3, 4}}));
+        QCOMPARE(ws.window.signal, std::optional<bool>(true));
+        ws.board->Timer1Timer();
+        QCOMPARE(ws.view.lines.size(), 4);
+        QCOMPARE(ws.view.lines[3].text, QStringLiteral("     第二条"));
+        QCOMPARE(ws.bedsHanded.size(), 1);
+        ws.board->Timer1Timer();
+        QCOMPARE(ws.view.lines.size(), 4);
+        QCOMPARE(ws.prompter.calls.size(), 0);
+    }
+
+    void aBoardThatIsNotLiveDropsABedNoticeAsAnotherDepartments() {
+        RelayStandIn relay;
+        setRelayPort(QString::number(relay.port()));
+        Workstation ws(QStringLiteral("孔琴"), QStringLiteral("XNK"));
+        QVERIFY(ws.connect());
+        QTcpSocket *peer = relay.client(0);
+        peer->write(noticeLine(QStringLiteral("XNK"), {1}) +
+                    messageLine(QStringLiteral("XNK"), QStringLiteral("之后的")));
+        peer->flush();
+        QTest::qWait(200);
+        // As on older workstations: the notice takes a tick and shows nothing.
+        ws.board->Timer1Timer();
+        QVERIFY(ws.view.lines.isEmpty());
+        QVERIFY(!ws.window.signal);
+        QVERIFY(ws.tickUntilLines(2));
+        QCOMPARE(ws.view.lines[1].text, QStringLiteral("     之后的"));
+        QVERIFY(ws.bedsHanded.isEmpty());
+        QCOMPARE(ws.prompter.calls.size(), 0);
     }
 
     void twoWorkstationsSeeEveryMessageOnceInOrder() {

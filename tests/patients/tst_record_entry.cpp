@@ -139,37 +139,6 @@ private slots:
         QVERIFY(!entry.result().recordKept);
     }
 
-    // Another workstation stored a record under the key in the same second: an admission's record moves
-    // on to the next key; a record whose key is fixed (个人信息, the bed's key) is refused.
-    void newRecordWhoseKeyWasTakenMeanwhile_data() {
-        QTest::addColumn<bool>("nextKeyGiven");
-        QTest::newRow("admission: next key") << true;
-        QTest::newRow("fixed key") << false;
-    }
-    void newRecordWhoseKeyWasTakenMeanwhile() {
-        QFETCH(bool, nextKeyGiven);
-        onBed(3);
-        newMode(QStringLiteral("20261231093000"), true);
-        db.run(QStringLiteral(
-            "INSERT INTO jb.grzl (byid, zwid2, byxm) VALUES ('20261231093000', 'XNK', '别人')"));
-        if (nextKeyGiven)
-            request.nextRecordKey = [] { return QStringLiteral("20261231093002"); };
-        RecordEntry entry(*data, prompter, ward, request, showimg);
-        if (!nextKeyGiven) {
-            QVERIFY_THROWS_EXCEPTION(DatabaseError, entry.FormShow());
-            QCOMPARE(record(QStringLiteral("byxm"), QStringLiteral("20261231093000")).toString(),
-                     QStringLiteral("别人"));
-            return;
-        }
-        entry.FormShow();
-        QCOMPARE(entry.request().newRecordKey, QStringLiteral("20261231093002"));
-        QCOMPARE(record(QStringLiteral("byxm"), QStringLiteral("20261231093002")).toString(),
-                 QStringLiteral("新患者"));
-        QCOMPARE(record(QStringLiteral("byxm"), QStringLiteral("20261231093000")).toString(),
-                 QStringLiteral("别人"));
-        QCOMPARE(data->grzl.text(QStringLiteral("byid")), QStringLiteral("20261231093002"));
-    }
-
     void blankNewRecordGetsTheDefaults() {
         onBed(3);
         newMode(QStringLiteral("20261231093001"), true);
@@ -327,6 +296,71 @@ private slots:
         QVERIFY(entry.btn2Click(shown));
         QCOMPARE(record(QStringLiteral("xmpy"), key).toString(), QStringLiteral("ZSL"));
         QCOMPARE(bed(QStringLiteral("szys"), 1).toString(), QStringLiteral("孔琴"));
+    }
+
+    void newRecordKeyTakenInTheSameSecondMovesOn() {
+        // Another workstation stored its new patient under the key this one was handed a moment ago.
+        onBed(3);
+        newMode(QStringLiteral("20261231093000"), true);
+        db.runOnOtherWorkstation(QStringLiteral(
+            "INSERT INTO jb.grzl (byid, byxm, zwid2) VALUES ('20261231093000', '周八', 'XNK')"));
+        RecordEntry entry(*data, prompter, ward, request, showimg);
+        entry.FormShow();
+        QCOMPARE(data->grzl.text(QStringLiteral("byid")), QStringLiteral("20261231093001"));
+        QCOMPARE(record(QStringLiteral("byxm"), QStringLiteral("20261231093001")).toString(),
+                 QStringLiteral("新患者"));
+        QCOMPARE(record(QStringLiteral("byxm"), QStringLiteral("20261231093000")).toString(),
+                 QStringLiteral("周八"));
+        QVERIFY(prompter.calls.isEmpty());
+    }
+
+    // The admission's record dialog is open on the free 3床 when another workstation writes the bed.
+    void saveAfterAnotherWorkstationWroteTheBed_data() {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<bool>("bedStillFree");
+        QTest::newRow("another patient admitted into it")
+            << QStringLiteral(
+                   "UPDATE jb.cwbh SET byxm = '周八', myid = '20261230080000', rysj = '2026-12-29' "
+                   "WHERE id = 3")
+            << false;
+        QTest::newRow("another admission date put on it, still free")
+            << QStringLiteral("UPDATE jb.cwbh SET rysj = '2026-12-28', jgys = '李医生' WHERE id = 3") << true;
+    }
+    void saveAfterAnotherWorkstationWroteTheBed() {
+        QFETCH(QString, elsewhere);
+        QFETCH(bool, bedStillFree);
+        onBed(3);
+        newMode(QStringLiteral("20261231093000"), true);
+        RecordEntry entry(*data, prompter, ward, request, showimg);
+        entry.FormShow();
+        data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("马小红"));
+        data->grzl.setValue(QStringLiteral("bynl"), 33);
+        data->Ctemp.setValue(QStringLiteral("rysj"), QDate(2026, 12, 30)); // the date the nurse typed
+        db.runOnOtherWorkstation(elsewhere);
+        const QString key = QStringLiteral("20261231093000");
+        const QVariant storedAdmission = bed(QStringLiteral("rysj"), 3);
+
+        QVERIFY_THROWS_EXCEPTION(RowConflictError, entry.btn2Click(shownOf(*data)));
+        QCOMPARE(record(QStringLiteral("byxm"), key).toString(), QStringLiteral("新患者"));
+        QCOMPARE(bed(QStringLiteral("rysj"), 3), storedAdmission);
+        // The bed was read again: it shows the other workstation's change, and keeps the date typed
+        // only while it is still free. The record keeps what was typed.
+        QCOMPARE(data->Ctemp.text(QStringLiteral("byxm")), bedStillFree ? QString() : QStringLiteral("周八"));
+        QCOMPARE(data->Ctemp.value(QStringLiteral("rysj")).toDate(),
+                 bedStillFree ? QDate(2026, 12, 30) : QDate(2026, 12, 29));
+        QCOMPARE(data->Ctemp.state(), bedStillFree ? Dataset::State::Edit : Dataset::State::Browse);
+        QCOMPARE(data->grzl.text(QStringLiteral("byxm")), QStringLiteral("马小红"));
+
+        // The second 保存 stores the record, and never overwrites the other workstation's bed.
+        QVERIFY(entry.btn2Click(shownOf(*data)));
+        QCOMPARE(record(QStringLiteral("byxm"), key).toString(), QStringLiteral("马小红"));
+        if (bedStillFree) {
+            QCOMPARE(bed(QStringLiteral("rysj"), 3).toDate(), QDate(2026, 12, 30));
+            QCOMPARE(bed(QStringLiteral("jgys"), 3).toString(), QStringLiteral("李医生"));
+        } else {
+            QCOMPARE(bed(QStringLiteral("byxm"), 3).toString(), QStringLiteral("周八"));
+            QCOMPARE(bed(QStringLiteral("myid"), 3).toString(), QStringLiteral("20261230080000"));
+        }
     }
 
     void birthDateCalendarSetsTheAge() {

@@ -145,11 +145,12 @@ if command -v systemd-analyze >/dev/null; then
   mkdir "$unpacked/verify"
   sed "s|^ExecStart=/usr/bin/tovan-relay|ExecStart=$unpacked/usr/bin/tovan-relay|" "$unit" \
     >"$unpacked/verify/tovan-relay.service"
-  # Only what it says of this unit counts: it also reports on units of other packages it loads on the
-  # way (the Galera arbitrator's garb.service, for one).
-  if ! findings=$(systemd-analyze verify "$unpacked/verify/tovan-relay.service" 2>&1); then
-    fail "systemd-analyze verify: $findings"
-  elif findings=$(grep -F "tovan-relay" <<<"$findings"); then
+  # The check also loads the machine's other units; what it says of those (another package's unit on
+  # this machine, say) is not the relay's.
+  status=0
+  findings=$(systemd-analyze verify "$unpacked/verify/tovan-relay.service" 2>&1) || status=$?
+  own=$(grep -F tovan-relay <<<"$findings" || true)
+  if [ "$status" -ne 0 ] || [ -n "$own" ]; then
     fail "systemd-analyze verify: $findings"
   fi
 fi

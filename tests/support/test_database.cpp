@@ -28,12 +28,20 @@ TestDatabase &TestDatabase::instance() {
 
 TestDatabase::TestDatabase()
     : dir_(qEnvironmentVariableIsEmpty("TOVAN_DB_DIR") ? QStringLiteral(TOVAN_TEST_DB_DIR)
-                                                       : qEnvironmentVariable("TOVAN_DB_DIR")) {
-    QFile portFile(QDir(dir_).filePath(QStringLiteral("port")));
+                                                       : qEnvironmentVariable("TOVAN_DB_DIR")),
+      otherDir_(qEnvironmentVariableIsEmpty("TOVAN_DB_OTHER_DIR")
+                    ? dir_
+                    : qEnvironmentVariable("TOVAN_DB_OTHER_DIR")) {
+    port_ = portIn(dir_);
+    otherPort_ = portIn(otherDir_);
+}
+
+int TestDatabase::portIn(const QString &dir) {
+    QFile portFile(QDir(dir).filePath(QStringLiteral("port")));
     if (!portFile.open(QIODevice::ReadOnly))
         qFatal("the test database is not running (no %s); run the tests through ctest or scripts/test",
                qPrintable(portFile.fileName()));
-    port_ = QString::fromLatin1(portFile.readAll()).trimmed().toInt();
+    return QString::fromLatin1(portFile.readAll()).trimmed().toInt();
 }
 
 QString TestDatabase::socket() const {
@@ -44,14 +52,22 @@ QString TestDatabase::accountFile() const {
     return QDir(dir_).filePath(QStringLiteral("tovan.cnf"));
 }
 
-std::unique_ptr<Connection> TestDatabase::connectAdmin(const QString &database) {
+std::unique_ptr<Connection> TestDatabase::connectRoot(const QString &dir, const QString &database) {
     auto connection = std::make_unique<Connection>();
     ConnectionOptions options;
-    options.unixSocket = socket();
+    options.unixSocket = QDir(dir).filePath(QStringLiteral("sock"));
     options.user = QStringLiteral("root");
     options.database = database;
     connection->open(options);
     return connection;
+}
+
+std::unique_ptr<Connection> TestDatabase::connectAdmin(const QString &database) {
+    return connectRoot(dir_, database);
+}
+
+std::unique_ptr<Connection> TestDatabase::connectOtherWorkstation(const QString &database) {
+    return connectRoot(otherDir_, database);
 }
 
 Connection &TestDatabase::admin() {
@@ -63,6 +79,13 @@ Connection &TestDatabase::admin() {
 void TestDatabase::run(const QString &script) {
     for (const QString &statement : splitSqlScript(script))
         admin().executeText(statement);
+}
+
+void TestDatabase::runOnOtherWorkstation(const QString &script) {
+    if (!otherAdmin_)
+        otherAdmin_ = connectOtherWorkstation();
+    for (const QString &statement : splitSqlScript(script))
+        otherAdmin_->executeText(statement);
 }
 
 void TestDatabase::loadSchema() {
@@ -104,16 +127,24 @@ QString TestDatabase::hexOf(const QString &sql, const QVariantList &params) {
     return scalar(QStringLiteral("SELECT HEX((%1))").arg(sql), params).toString();
 }
 
-void TestDatabase::writeProgramFolder(const QString &dir) const {
+void TestDatabase::writeFolderFor(const QString &dir, int port, const QString &accountFile) {
     QFile ini(QDir(dir).filePath(QStringLiteral("use.ini")));
     if (!ini.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(ini.fileName()));
-    ini.write(QStringLiteral("[servers]\r\nip=127.0.0.1\r\nport=%1\r\n").arg(port_).toUtf8());
+    ini.write(QStringLiteral("[servers]\r\nip=127.0.0.1\r\nport=%1\r\n").arg(port).toUtf8());
     ini.close();
     const QString account = QDir(dir).filePath(QStringLiteral("tovan.cnf"));
     QFile::remove(account);
-    if (!QFile::copy(accountFile(), account))
+    if (!QFile::copy(accountFile, account))
         qFatal("cannot copy the account file into %s", qPrintable(dir));
+}
+
+void TestDatabase::writeProgramFolder(const QString &dir) const {
+    writeFolderFor(dir, port_, accountFile());
+}
+
+void TestDatabase::writeOtherWorkstationFolder(const QString &dir) const {
+    writeFolderFor(dir, otherPort_, QDir(otherDir_).filePath(QStringLiteral("tovan.cnf")));
 }
 
 std::unique_ptr<Tdata1> connectedDataModule(const QString &dir) {

@@ -39,14 +39,29 @@ public:
     // Writes use.ini ([servers] ip and port) and a copy of the account file into dir.
     void writeProgramFolder(const QString &dir) const;
 
+    // Another workstation of the ward. On a cluster run (TOVAN_DB_OTHER_DIR names the folder of a second
+    // node, see scripts/test-cluster) it works on that node, else on the same server.
+    bool onCluster() const { return otherDir_ != dir_; }
+    void writeOtherWorkstationFolder(const QString &dir) const;
+    // A root connection of that other workstation, for changing rows behind the program's back.
+    std::unique_ptr<Connection> connectOtherWorkstation(const QString &database = {});
+    // Runs every statement of a script as that other workstation.
+    void runOnOtherWorkstation(const QString &script);
+
 private:
     TestDatabase();
     void loadSchema();
+    static int portIn(const QString &dir);
+    static std::unique_ptr<Connection> connectRoot(const QString &dir, const QString &database);
+    static void writeFolderFor(const QString &dir, int port, const QString &accountFile);
 
     QString dir_;
+    QString otherDir_;
     int port_ = 0;
+    int otherPort_ = 0;
     bool schemaLoaded_ = false;
     std::unique_ptr<Connection> admin_;
+    std::unique_ptr<Connection> otherAdmin_;
 };
 
 // Waits, up to 10 s, until some transaction on the server waits for a row lock, as watcher (a connection

@@ -75,6 +75,8 @@ public:
     void setFreeBedCaptions(const FreeBedCaptions &c) override { captions = c; }
     int selectedBedRow() const override { return selected; }
     void selectBedRow(int row) override { selected = row; }
+    bool dragging = false;
+    bool bedDragUnderWay() const override { return dragging; }
 };
 
 // The main window as the admission workflows see it: which tab is in front and the bed selected.

@@ -107,8 +107,8 @@ private slots:
         QTest::newRow("a bed emptied of its name only")
             << QStringLiteral("UPDATE jb.cwbh SET byxm = NULL, img = 1 WHERE id = 1;")
             << QStringLiteral(
-                   "床位只有部分在床病人：XNK 1床（id 1） 无人，但 myid、rysj、ryrq、dyrq、dyts、ybdy、"
-                   "jlsj、byxb、byln、ksnb、zyid、id_1、zyh、ryzd、szys、sfzy 仍有值");
+                   "床位只有部分在床病人：XNK 1床（id 1） 无人，但 myid、ryrq、dyrq、dyts、ybdy、jlsj、"
+                   "byxb、byln、ksnb、zyid、id_1、zyh、ryzd 仍有值");
         QTest::newRow("a free bed keeping the planned discharge")
             << QStringLiteral("UPDATE jb.cwbh SET jhcysj = '' WHERE id = 2;")
             << QStringLiteral("床位只有部分在床病人：XNK 2床（id 2） 无人，但 jhcysj 仍有值");

@@ -71,10 +71,12 @@ bool BedListView::dropAt(const QMimeData *drag, const QPoint &pos) {
 void BedListView::dragEnterEvent(QDragEnterEvent *event) {
     // Only beds dragged inside this view; the pointer shows where a drop is possible.
     const auto *beds = qobject_cast<const BedViewModel *>(model());
-    if (beds && beds->isOwnDrag(event->mimeData()))
+    if (beds && beds->isOwnDrag(event->mimeData())) {
+        dragOver_ = true;
         event->acceptProposedAction();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void BedListView::dragMoveEvent(QDragMoveEvent *event) {
@@ -89,4 +91,26 @@ void BedListView::dropEvent(QDropEvent *event) {
         event->acceptProposedAction();
     else
         event->ignore();
+    dragOverEnded();
+}
+
+void BedListView::dragLeaveEvent(QDragLeaveEvent *event) {
+    QListView::dragLeaveEvent(event);
+    dragOverEnded();
+}
+
+void BedListView::dragOverEnded() {
+    if (!dragOver_)
+        return;
+    dragOver_ = false;
+    if (!dragStarted_)
+        emit dragEnded();
+}
+
+void BedListView::startDrag(Qt::DropActions supportedActions) {
+    dragStarted_ = true;
+    QListView::startDrag(supportedActions);
+    dragStarted_ = false;
+    dragOver_ = false;
+    emit dragEnded();
 }

@@ -1,5 +1,6 @@
 // ListView1, the bed view: large bed icons with two-line captions, arranged automatically, read only.
 // A left press on a bed starts a drag while drags are armed; dropping on another bed moves patients.
+// The view tells when a drag of its beds is under way and when it has ended.
 #pragma once
 
 #include <QListView>
@@ -20,8 +21,14 @@ public:
     bool canDropAt(const QMimeData *drag, const QPoint &pos) const;
     bool dropAt(const QMimeData *drag, const QPoint &pos);
 
+    // A drag of one of its beds is under way: started here, or over the view, until it is dropped or
+    // given up.
+    bool dragUnderWay() const { return dragStarted_ || dragOver_; }
+
 signals:
     void bedDoubleClicked(int row);
+    // The drag that was under way has ended (dropped, given up or left the view).
+    void dragEnded();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -29,9 +36,15 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
+    void dragOverEnded();
+
     std::function<bool()> armed_;
     std::function<void()> activate_;
+    bool dragStarted_ = false; // this view's drag runs (QDrag::exec)
+    bool dragOver_ = false;    // a drag of its beds entered the view and has not left or dropped
 };

@@ -126,6 +126,9 @@ void TmainForm::buildFrame() {
     bedItems_.setMoveHandler([this](int source, int target) {
         guarded(prompter_, [&] { bedBoard_.ListView1DragDrop(source, target); });
     });
+    // Other workstations' bed writes that waited for the drag are read now.
+    connect(beds, &BedListView::dragEnded, this,
+            [this] { guarded(prompter_, [this] { bedBoard_.rereadWaitingBeds(); }); });
     connect(bedTab_->refreshButton(), &QPushButton::clicked, this, &TmainForm::BitBtn4Click);
     connect(bedTab_->recordButton(), &QPushButton::clicked, this, &TmainForm::BitBtn13Click);
     connect(bedTab_->newAdmissionButton(), &QPushButton::clicked, this,
@@ -198,6 +201,13 @@ void TmainForm::buildMessageBoard() {
     connect(boardTab_->yesterdayAction(), &QAction::triggered, this, run(&MessageBoard::N3Click));
     connect(boardTab_->dayBeforeAction(), &QAction::triggered, this, run(&MessageBoard::N4Click));
 
+    // The live bed board: this workstation's stored bed writes go out as notices, and the notices of the
+    // department's other workstations re-read their beds.
+    bedBoard_.bedsWritten = [this](const QList<qlonglong> &bedIds) { board_->announceBedsWritten(bedIds); };
+    board_->bedsWrittenElsewhere = [this](const QList<qlonglong> &bedIds) {
+        guarded(prompter_, [&] { bedBoard_.bedsWrittenElsewhere(bedIds); });
+    };
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
@@ -260,6 +270,9 @@ void TmainForm::Timer1Timer() {
     if (QApplication::activeModalWidget() != nullptr)
         return;
     board_->Timer1Timer();
+    // Beds that waited for a drag or the bed editor to end.
+    if (bedBoard_.hasWaitingBeds())
+        guarded(prompter_, [this] { bedBoard_.rereadWaitingBeds(); });
 }
 
 void TmainForm::clockTick() {
@@ -406,6 +419,10 @@ void TmainForm::setFreeBedCaptions(const FreeBedCaptions &captions) {
 int TmainForm::selectedBedRow() const {
     const QModelIndexList selected = bedTab_->bedView()->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+bool TmainForm::bedDragUnderWay() const {
+    return bedTab_->bedView()->dragUnderWay();
 }
 
 std::optional<QString> TmainForm::selectedBedName() const {

@@ -106,6 +106,7 @@ public:
     // BedBoardView.
     int selectedBedRow() const override;
     void selectBedRow(int row) override;
+    bool bedDragUnderWay() const override;
     // The bed selected in the bed view, and its name; nothing when none is.
     std::optional<BedItem> selectedBedItem() const;
     std::optional<QString> selectedBedName() const override;
