@@ -1,6 +1,8 @@
 // Admission workflows and the admission into a bed.
 #include "admission/admission.h"
 
+#include "admission/discharge.h"
+
 #include "beds/bed_board.h"
 #include "beds/bed_rules.h"
 #include "booking/booking_list.h"
@@ -37,6 +39,24 @@ template <typename Dialogs> auto droppingBedEditOnError(Dataset &bed, Dialogs di
         bed.cancel();
         throw;
     }
+}
+
+// The bed fields an admission writes (with those the record dialog puts on the bed and those the icon
+// is made of).
+const QStringList &admissionFields() {
+    static const QStringList fields = [] {
+        QStringList names = {
+            QStringLiteral("myid"),   QStringLiteral("jlsj"), QStringLiteral("rysj"), QStringLiteral("ryrq"),
+            QStringLiteral("dyrq"),   QStringLiteral("cyrq"), QStringLiteral("dyts"), QStringLiteral("ybdy"),
+            QStringLiteral("byln"),   QStringLiteral("zyid"), QStringLiteral("ryzd"), QStringLiteral("cyzd"),
+            QStringLiteral("byzwid"), QStringLiteral("id_1"), QStringLiteral("zyh"),  QStringLiteral("jgys"),
+            QStringLiteral("sfzy"),   QStringLiteral("szys"), QStringLiteral("img")};
+        for (const QString &field : bedIconFieldNames())
+            if (!names.contains(field))
+                names.append(field);
+        return names;
+    }();
+    return fields;
 }
 
 QString admissionCaption(const QString &bedName) {
@@ -233,6 +253,10 @@ void AdmissionWorkflows::admitToBed(Variant variant, const QVariant &bookingId) 
                            {bed.value(QStringLiteral("id"))});
         if (stored.rows.size() != 1 || !isNullValue(stored.rows[0][0]))
             throw RowConflictError(bedTakenMessage());
+        // A field stores only when its new value differs from the one loaded: each field the admission
+        // writes must still hold the loaded value, or one another workstation changed meanwhile (an
+        // admission day emptied by another stay's discharge, say) would keep its stored value.
+        lockBedAsLoaded(bed, admissionFields(), bedTakenMessage());
         // A booking is admitted once: one another workstation admitted meanwhile is gone from the server.
         if (!isNullValue(bookingId) &&
             data_.jb.query(QStringLiteral("SELECT id FROM rydj WHERE id = ? FOR UPDATE"), {bookingId})

@@ -613,6 +613,22 @@ private slots:
         QCOMPARE(ws->data->Ctemp.state(), Dataset::State::Browse);
     }
 
+    // This workstation shows the free 2床 with today's admission date (a record dialog stored it for an
+    // admission that did not happen); meanwhile another workstation's stay there emptied it again. The
+    // admission's date equals the one shown, so storing the changed fields alone would not write it.
+    void bedChangedElsewhereWhileShownFreeIsAConflict() {
+        db.run(QStringLiteral("UPDATE jb.cwbh SET rysj = '2026-12-31' WHERE id = 2"));
+        ws->board.refreshBedView();
+        db.run(QStringLiteral("UPDATE jb.cwbh SET rysj = NULL WHERE id = 2"));
+        ws->select(QStringLiteral("2床"));
+        ws->pickInSearch(QStringLiteral("张三丰"));
+        const QStringList before = tablesOnServer();
+        ws->admission.Button2Click();
+        QCOMPARE(ws->prompter.calls, (QList<Call>{bedTakenCall()}));
+        QCOMPARE(tablesOnServer(), before);
+        QVERIFY(!ws->data->jb.inTransaction());
+    }
+
     void twoWorkstationsAdmittingIntoOneBed() {
         // Both show 2床 free. While this workstation's nurse is in the search, the other one admits the
         // booked 李四 into the bed; then this nurse picks 张三, who is booked twice.
