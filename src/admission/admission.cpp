@@ -263,6 +263,11 @@ void AdmissionWorkflows::admitToBed(Variant variant, const QVariant &bookingId) 
                 .rows.isEmpty())
             throw RowConflictError(bookingGoneMessage());
 
+        // The record dialog presets the admission day on the bed. Its save stores only what differs from
+        // the bed as loaded and then reads the bed again: when the bed showed today's day already and
+        // another workstation's stay has emptied it since, the day is gone again. The stay needs one.
+        if (bed.isNull(QStringLiteral("rysj")))
+            bed.setValue(QStringLiteral("rysj"), Clock::current().today());
         bed.setValue(QStringLiteral("myid"), record.value(QStringLiteral("byid")));
         writeStayAndPatient(bed, record);
         bed.setValue(QStringLiteral("byzwid"), record.value(QStringLiteral("byzwid")));

@@ -629,6 +629,23 @@ private slots:
         QVERIFY(!ws->data->jb.inTransaction());
     }
 
+    // The free 2床 shows today's admission date, which another workstation's stay has emptied since; the
+    // record dialog's save finds nothing to store for it and reads the bed again. The patient still
+    // comes in with today's admission day.
+    void admissionDayEmptiedElsewhereIsToday() {
+        db.run(QStringLiteral("UPDATE jb.cwbh SET rysj = '2026-12-31' WHERE id = 2"));
+        ws->board.refreshBedView();
+        db.run(QStringLiteral("UPDATE jb.cwbh SET rysj = NULL WHERE id = 2"));
+        ws->select(QStringLiteral("2床"));
+        ws->saveInRecordDialog([this] { ws->data->grzl.setValue(QStringLiteral("bynl"), 50); });
+        ws->admission.btn3Click();
+        QVERIFY(ws->prompter.calls.isEmpty());
+        QCOMPARE(bed(QStringLiteral("byxm"), 2).toString(), QStringLiteral("新患者"));
+        QCOMPARE(bed(QStringLiteral("rysj"), 2).toDate(), QDate(2026, 12, 31));
+        QCOMPARE(bed(QStringLiteral("ryrq"), 2).toDate(), QDate(2026, 12, 31));
+        QCOMPARE(bed(QStringLiteral("ybdy"), 2).toString(), QStringLiteral("1天"));
+    }
+
     void twoWorkstationsAdmittingIntoOneBed() {
         // Both show 2床 free. While this workstation's nurse is in the search, the other one admits the
         // booked 李四 into the bed; then this nurse picks 张三, who is booked twice.
