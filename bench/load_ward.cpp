@@ -79,12 +79,14 @@ public:
 // Another workstation's change met by a workflow, whatever it was told: a changed or taken row, a lock
 // wait or a deadlock, every such message of the system says so in these words; or a refusal of a check
 // that the workstation's own view passed, so the bed changed since (the bed dataset is read again by
-// some steps, the view only by others): taken, emptied, or its admission day gone with its patient.
+// some steps, the view only by others): taken, emptied, renamed by a move, or its admission day gone
+// with its patient.
 bool isConflictMessage(const QString &text) {
     static const QStringList seenChanged = {
-        QStringLiteral("没有空床位，\r\r不能操作！"), QStringLiteral("床位无患者，\r\r不能显示！"),
-        QStringLiteral("没有患者占床，\r\r不能办理出院！"), QStringLiteral("空闲床位，\r\r不能操作！"),
-        QStringLiteral("入院时间超过1天，\r\r不能操作！")};
+        QStringLiteral("没有空床位，\r\r不能操作！"),   QStringLiteral("床位无患者，\r\r不能显示！"),
+        QStringLiteral("没有选择床位，\r\r不能操作！"), QStringLiteral("没有选择床位，\r\r不能显示！"),
+        QStringLiteral("没有正确选择，\r\r不能操作！"), QStringLiteral("没有患者占床，\r\r不能办理出院！"),
+        QStringLiteral("空闲床位，\r\r不能操作！"),     QStringLiteral("入院时间超过1天，\r\r不能操作！")};
     return text.contains(QStringLiteral("其他工作站")) || seenChanged.contains(text);
 }
 
