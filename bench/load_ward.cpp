@@ -271,16 +271,16 @@ private:
             board_.rereadBedsAndRecount();
             bookings_.reload();
             break;
-        case Book: {
-            bookings_.add();
-            Dataset &booking = bookings_.bookings();
-            booking.setValue(QStringLiteral("byxm"), newName("预约"));
-            booking.setValue(QStringLiteral("byxb"), chance(50) ? beds::man : beds::woman);
-            booking.setValue(QStringLiteral("byl"), 20 + pick(70));
-            booking.setValue(QStringLiteral("yybynb"), chance(75) ? beds::civilian : beds::military);
-            bookings_.save();
+        case Book:
+            // The booking is stored with its name at once: "添  加" stores "新登记人" first, and a save that
+            // then met another workstation's change would leave bookings of one name, which the admission
+            // from the booking list cannot tell apart (it takes a booking by its name).
+            bookings_.appendBooking(
+                {{QStringLiteral("byxm"), newName("预约")},
+                 {QStringLiteral("byxb"), chance(50) ? beds::man : beds::woman},
+                 {QStringLiteral("byl"), 20 + pick(70)},
+                 {QStringLiteral("yybynb"), chance(75) ? beds::civilian : beds::military}});
             break;
-        }
         case AdmitBooking: {
             select(free[pick(static_cast<int>(free.size()))]);
             Dataset &booking = bookings_.bookings();
