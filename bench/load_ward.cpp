@@ -271,16 +271,30 @@ private:
             board_.rereadBedsAndRecount();
             bookings_.reload();
             break;
-        case Book:
-            // The booking is stored with its name at once: "添  加" stores "新登记人" first, and a save that
-            // then met another workstation's change would leave bookings of one name, which the admission
-            // from the booking list cannot tell apart (it takes a booking by its name).
-            bookings_.appendBooking(
-                {{QStringLiteral("byxm"), newName("预约")},
-                 {QStringLiteral("byxb"), chance(50) ? beds::man : beds::woman},
-                 {QStringLiteral("byl"), 20 + pick(70)},
-                 {QStringLiteral("yybynb"), chance(75) ? beds::civilian : beds::military}});
+        case Book: {
+            // "添  加" stores a booking named "新登记人" at once; the nurse types the patient in and saves.
+            // A save that meets another workstation's change shows the booking read again, and she types
+            // it in once more: bookings left under the default name would be one name the admission from
+            // the booking list cannot tell apart (it takes a booking by its name).
+            bookings_.add();
+            const QVariant added = bookings_.bookings().value(QStringLiteral("id"));
+            const QString name = newName("预约");
+            const QString sex = chance(50) ? beds::man : beds::woman;
+            const int age = 20 + pick(70);
+            const QString category = chance(75) ? beds::civilian : beds::military;
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                Dataset &booking = bookings_.bookings();
+                if (booking.currentIndex() < 0 || booking.value(QStringLiteral("id")) != added)
+                    break; // gone meanwhile (admitted or deleted elsewhere)
+                booking.setValue(QStringLiteral("byxm"), name);
+                booking.setValue(QStringLiteral("byxb"), sex);
+                booking.setValue(QStringLiteral("byl"), age);
+                booking.setValue(QStringLiteral("yybynb"), category);
+                if (bookings_.save())
+                    break;
+            }
             break;
+        }
         case AdmitBooking: {
             select(free[pick(static_cast<int>(free.size()))]);
             Dataset &booking = bookings_.bookings();
