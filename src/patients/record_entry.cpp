@@ -8,12 +8,13 @@
 #include "db/data.h"
 #include "patients/pinyin.h"
 
+#include <QRandomGenerator>
 #include <mysqld_error.h>
 
 namespace {
 
 // A key taken by other workstations in the same seconds more than this many times is an error.
-constexpr int keyAttempts = 10;
+constexpr int keyAttempts = 20;
 
 } // namespace
 
@@ -38,7 +39,8 @@ QString RecordEntry::freeRecordKey(Connection &jb, const QDateTime &at) {
 
 // The new record is stored as the dialog opens. Another workstation may have stored a record under the
 // same key in the same second (on a cluster it shows as a conflict of the two inserts): the record then
-// takes the next free key.
+// takes the next free key. Workstations that keep meeting each other there move on by a few seconds
+// more each time, at random, so that they part instead of all taking the same next key again.
 void RecordEntry::storeNewRecord() {
     Dataset &grzl = data_.grzl;
     static const QString format = QStringLiteral("yyyyMMddHHmmss");
@@ -54,7 +56,8 @@ void RecordEntry::storeNewRecord() {
                 throw;
         }
         const QDateTime taken = QDateTime::fromString(grzl.text(QStringLiteral("byid")), format);
-        grzl.setValue(QStringLiteral("byid"), freeRecordKey(data_.jb, taken.addSecs(1)));
+        const int apart = 1 + static_cast<int>(QRandomGenerator::global()->bounded(attempt));
+        grzl.setValue(QStringLiteral("byid"), freeRecordKey(data_.jb, taken.addSecs(apart)));
     }
 }
 
