@@ -37,6 +37,9 @@ public:
     // The program's exit status once the start-up has run: 1 after a database failure, else 0.
     int exitStatus() const { return failureReason_.isEmpty() ? 0 : 1; }
 
+    // Told once after the login when the server has no trail table.
+    static QString noTrailMessage();
+
     // Starts the update program beside the ward program, detached; whether it started is not checked.
     static void launchUpdate(const QString &programFolder);
     static QString updateProgramPath(const QString &programFolder);
