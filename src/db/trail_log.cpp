@@ -140,8 +140,33 @@ const FieldNames &fieldNamesOf(TrailTable table) {
     return bedFieldNames();
 }
 
-QString shownValue(const QString &value) {
-    return value.isEmpty() ? QStringLiteral("（空）") : value;
+// The words of fields that store a code: 计划出院 "1" is 今日出院, and so on.
+QString valueWords(TrailTable table, const QString &column, const QString &value) {
+    struct Words {
+        TrailTable table;
+        const char *column;
+        const char *value;
+        const char16_t *words;
+    };
+    static constexpr Words codes[] = {
+        {TrailTable::Beds, "jhcysj", "1", u"今日出院"},
+        {TrailTable::Beds, "jhcysj", "2", u"明日出院"},
+        {TrailTable::Beds, "sfzy", "0", u"否"},
+        {TrailTable::Beds, "sfzy", "1", u"是"},
+        {TrailTable::Bookings, "yydj", "1", u"特急"},
+        {TrailTable::Bookings, "yydj", "2", u"急"},
+        {TrailTable::Bookings, "yydj", "3", u"普通"},
+        {TrailTable::Bookings, "sfhmd", "0", u"普通人员"},
+        {TrailTable::Bookings, "sfhmd", "1", u"特殊人员"},
+    };
+    for (const Words &code : codes)
+        if (code.table == table && column == QLatin1String(code.column) && value == QLatin1String(code.value))
+            return QString::fromUtf16(code.words);
+    return value;
+}
+
+QString shownValue(TrailTable table, const QString &column, const QString &value) {
+    return value.isEmpty() ? QStringLiteral("（空）") : valueWords(table, column, value);
 }
 
 } // namespace
@@ -211,10 +236,14 @@ QString trailFieldName(const QString &actionCode, const QString &field) {
 }
 
 QString trailChangesText(const QString &actionCode, const QList<FieldChange> &changes) {
+    const TrailTable table = tableOf(actionCode);
     QStringList parts;
-    for (const FieldChange &change : changes)
-        parts << trailFieldName(actionCode, change.field) + QLatin1Char(' ') + shownValue(change.before) +
-                     QStringLiteral("→") + shownValue(change.after);
+    for (const FieldChange &change : changes) {
+        const QString column = change.field.toLower();
+        parts << trailFieldName(actionCode, change.field) + QLatin1Char(' ') +
+                     shownValue(table, column, change.before) + QStringLiteral("→") +
+                     shownValue(table, column, change.after);
+    }
     return parts.join(QStringLiteral("；"));
 }
 

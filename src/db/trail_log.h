@@ -43,7 +43,8 @@ QVector<TrailRow> readTrail(Connection &jb, const TrailFilter &filter);
 // The name the ward knows a changed field by ("床号" for cwbh.mc), read in the table the action writes;
 // a field without one keeps its column name.
 QString trailFieldName(const QString &actionCode, const QString &field);
-// The changes as one line: "床号 1床→2床；姓名 （空）→张三", an empty value shown as "（空）".
+// The changes as one line: "床号 1床→2床；姓名 （空）→张三", an empty value shown as "（空）" and a stored
+// code in its words (计划出院 "1" as 今日出院).
 QString trailChangesText(const QString &actionCode, const QList<FieldChange> &changes);
 // The patient as shown: the name, with the record key in brackets when there is one.
 QString trailPatientText(const TrailRow &row);

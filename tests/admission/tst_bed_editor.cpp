@@ -646,13 +646,14 @@ INSERT INTO jb.cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img) VALUES (11, 'XNK',
         };
         QCOMPARE(history->horizontalHeaderItem(0)->text(), QStringLiteral("时间"));
         QCOMPARE(history->horizontalHeaderItem(3)->text(), QStringLiteral("改动"));
-        QCOMPARE(shown(),
-                 QStringList({
-                     QStringLiteral(
-                         "2026-12-05 07:15|孔琴(KQ)|床位编辑保存|计划出院 （空）→1；收治医生 孔琴→王医生"),
-                     QStringLiteral("2026-12-02 09:30|张海燕(ZHY)|换床|床号 1床→2床"),
-                     QStringLiteral("2026-12-01 08:00|孔琴(KQ)|新患者入院|姓名 （空）→张三"),
-                 }));
+        QCOMPARE(
+            shown(),
+            QStringList({
+                QStringLiteral(
+                    "2026-12-05 07:15|孔琴(KQ)|床位编辑保存|计划出院 （空）→今日出院；收治医生 孔琴→王医生"),
+                QStringLiteral("2026-12-02 09:30|张海燕(ZHY)|换床|床号 1床→2床"),
+                QStringLiteral("2026-12-01 08:00|孔琴(KQ)|新患者入院|姓名 （空）→张三"),
+            }));
         QCOMPARE(prompter.calls, QList<Call>());
 
         // Nothing in it can be edited: no item takes an editor, a double-click and typing change nothing.
@@ -667,7 +668,8 @@ INSERT INTO jb.cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img) VALUES (11, 'XNK',
         QTest::keyClick(history, Qt::Key_Return);
         QCOMPARE(
             shown().first(),
-            QStringLiteral("2026-12-05 07:15|孔琴(KQ)|床位编辑保存|计划出院 （空）→1；收治医生 孔琴→王医生"));
+            QStringLiteral(
+                "2026-12-05 07:15|孔琴(KQ)|床位编辑保存|计划出院 （空）→今日出院；收治医生 孔琴→王医生"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.czjl")).toInt(), 6);
     }
 

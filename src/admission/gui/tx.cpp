@@ -174,18 +174,21 @@ TtxForm::TtxForm(BedEditor &editor, Prompter &prompter, const QString &caption, 
     historyList_->verticalHeader()->hide();
     historyList_->verticalHeader()->setDefaultSectionSize(historyList_->fontMetrics().height() + 6);
     historyList_->horizontalHeader()->setStretchLastSection(true);
-    // Five lines show; the rest scroll.
-    historyList_->setFixedHeight(historyList_->verticalHeader()->defaultSectionSize() * 5 +
-                                 historyList_->horizontalHeader()->sizeHint().height() + 4);
+    historyList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    historyList_->setTextElideMode(Qt::ElideRight);
+    historyList_->setMinimumWidth(440);
     auto *historyLayout = new QVBoxLayout(historyGroup);
     historyLayout->addWidget(historyList_);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(bedGroup_);
-    layout->addWidget(occupantGroup_);
-    layout->addWidget(bookedGroup_);
-    layout->addWidget(historyGroup);
-    layout->addLayout(buttonRow);
+    // The bed's three groups and the buttons on the left, where they always stood; 历史 beside them.
+    auto *bedColumn = new QVBoxLayout;
+    bedColumn->addWidget(bedGroup_);
+    bedColumn->addWidget(occupantGroup_);
+    bedColumn->addWidget(bookedGroup_);
+    bedColumn->addLayout(buttonRow);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(bedColumn);
+    layout->addWidget(historyGroup, 1);
 }
 
 QWidget *TtxForm::box(const QString &field) const {
@@ -306,8 +309,9 @@ void TtxForm::loadHistory() {
             historyList_->setItem(line, column, item);
         }
     }
-    historyList_->resizeColumnsToContents();
-    historyList_->horizontalHeader()->setStretchLastSection(true);
+    // Time, user and action as wide as they need; the changes take the rest, whole in their tooltip.
+    for (int column = 0; column < 3; ++column)
+        historyList_->resizeColumnToContents(column);
 }
 
 void TtxForm::BitBtn2Click() {
