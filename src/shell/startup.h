@@ -1,6 +1,7 @@
 // The main window's creation step: update check, program-wide formats, the user list, the hospital
-// name and the login. Any database failure ends in the connection message, with its reason below it
-// and on standard error, and the program closes with a failure status.
+// name, the login, and the note of a server without the trail. Any database failure ends in the
+// connection message, with its reason below it and on standard error, and the program closes with a
+// failure status.
 #pragma once
 
 #include "common/prompter.h"
