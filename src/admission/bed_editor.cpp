@@ -32,6 +32,16 @@ BedEditor::BedEditor(Tdata1 &data, Prompter &prompter, const WardContext &ward, 
     : data_(data), prompter_(prompter), ward_(ward), board_(board), discharge_(std::move(discharge)),
       cancelAdmission_(std::move(cancelAdmission)) {}
 
+QVector<TrailRow> BedEditor::history() const {
+    if (!data_.trail.available())
+        return {};
+    TrailFilter filter;
+    filter.deptCode = ward_.deptCode;
+    filter.bed = bed().text(QStringLiteral("mc"));
+    filter.limit = historyRows;
+    return readTrail(data_.jb, filter);
+}
+
 Dataset &BedEditor::bed() const {
     return data_.Ctemp;
 }

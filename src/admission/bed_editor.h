@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/prompter.h"
+#include "db/trail_log.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,11 @@ public:
     static const QList<QPair<QString, QString>> &plannedDischargeChoices();
     QStringList diagnosisChoices() const;
     QStringList staffChoices() const;
+
+    // The 历史 list: the last actions on the edited bed (by its name, in the department), newest first;
+    // nothing when the server keeps no trail.
+    static constexpr int historyRows = 20;
+    QVector<TrailRow> history() const;
 
     // FormShow: a booked arrival date missing or more than a day past becomes tomorrow.
     void FormShow();

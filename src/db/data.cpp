@@ -102,6 +102,7 @@ void Tdata1::DSServerModuleCreate() {
         xytx.open(optionsFor(QStringLiteral("xytx")));
         jb.close();
         jb.open(optionsFor(QStringLiteral("jb")));
+        trail.detect(jb);
         yhm.close();
         yhm.setQuery(QStringLiteral("SELECT ") + userColumns() + QStringLiteral(" FROM yhm ORDER  BY  id"));
         yhm.open();

@@ -2,6 +2,7 @@
 // Windows never own datasets; they give a shared one a new query and open it again.
 #pragma once
 
+#include "db/audit_trail.h"
 #include "db/connection.h"
 #include "db/connection_settings.h"
 #include "db/dataset.h"
@@ -80,6 +81,9 @@ public:
     Dataset djly{jb, QStringLiteral("djly"), QStringLiteral("djly"), QStringLiteral("id")};
 
     StatementExecutor scsql{jb};
+
+    // The trail of this workstation's writes (found on the server or not at creation).
+    AuditTrail trail;
 
 private:
     void grzlAfterScroll();

@@ -254,3 +254,26 @@ CREATE TABLE IF NOT EXISTS djly (
   KEY djly_ksmpy_lyrq (ksmpy, lyrq),
   KEY djly_ksmpy_lysj (ksmpy, lysj)
 ) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_bin;
+
+-- The trail of the ward's writes, one row per user action that writes, stored in the same unit as the
+-- action's own writes: when (the server's time), who (login code and name), from which workstation, in
+-- which department, the action's code, the beds and the patient, and the changed fields ("field<TAB>
+-- before<TAB>after" a line). Older workstations never read it. The programs only insert and read it:
+-- the ward's account has no other right on it.
+CREATE TABLE IF NOT EXISTS czjl (
+  id BIGINT NOT NULL AUTO_INCREMENT,
+  sj DATETIME NOT NULL,
+  yhdm VARCHAR(20) CHARACTER SET latin1 COLLATE latin1_bin NULL,
+  yhxm VARCHAR(40) CHARACTER SET latin1 COLLATE latin1_bin NULL,
+  gzz VARCHAR(64) CHARACTER SET latin1 COLLATE latin1_bin NULL,
+  ksmpy VARCHAR(20) CHARACTER SET latin1 COLLATE latin1_bin NULL,
+  dz VARCHAR(30) CHARACTER SET latin1 COLLATE latin1_bin NOT NULL,
+  cw VARCHAR(100) CHARACTER SET latin1 COLLATE latin1_bin NULL,
+  byxm VARCHAR(40) CHARACTER SET latin1 COLLATE latin1_bin NULL,
+  byid VARCHAR(14) CHARACTER SET latin1 COLLATE latin1_bin NULL,
+  bg MEDIUMTEXT CHARACTER SET latin1 COLLATE latin1_bin NULL,
+  PRIMARY KEY (id),
+  KEY czjl_ksmpy_sj (ksmpy, sj),
+  KEY czjl_byid (byid),
+  KEY czjl_yhdm (yhdm)
+) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_bin;

@@ -4,7 +4,9 @@
 #include "common/error_guard.h"
 #include "common/errors.h"
 #include "common/ini_file.h"
+#include "common/local_address.h"
 #include "common/ward_context.h"
+#include "db/audit_trail.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 
@@ -15,8 +17,8 @@ const QString section = QStringLiteral("当前用户");
 const QString codeKey = QStringLiteral("djyhm");
 } // namespace
 
-Login::Login(Dataset &yhm, Prompter &prompter, WardContext &ward, SettingsFolders folders)
-    : yhm_(yhm), prompter_(prompter), ward_(ward), folders_(std::move(folders)) {}
+Login::Login(Dataset &yhm, Prompter &prompter, WardContext &ward, SettingsFolders folders, AuditTrail *trail)
+    : yhm_(yhm), prompter_(prompter), ward_(ward), folders_(std::move(folders)), trail_(trail) {}
 
 QString Login::open() {
     const QString code = yhIni(folders_).value(section, codeKey, QStringLiteral("kq"));
@@ -95,6 +97,9 @@ Login::Result Login::confirm(const QString &codeText, const QString &passwordTex
         ward_.deptCode = yhm_.text(QStringLiteral("ksmpy_1"));
         ward_.deptName = yhm_.text(QStringLiteral("ksm_1"));
         ward_.homeDeptCode = yhm_.text(QStringLiteral("ksmpy"));
+        if (trail_)
+            trail_->setWorkstation(
+                {yhm_.text(QStringLiteral("xmpy")), ward_.userName, localIpv4Address(), ward_.deptCode});
         rememberCode(codeText);
         result_ = Result::Accepted;
         return result_;

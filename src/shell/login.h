@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 
+class AuditTrail;
 class Dataset;
 struct WardContext;
 
@@ -25,8 +26,9 @@ public:
 
     // yhm must be open in the order the dialog lists the users (by name), with their id; it need not
     // hold the passwords, which the server compares. yh.ini is looked for and written in folders. A
-    // successful login fills ward.
-    Login(Dataset &yhm, Prompter &prompter, WardContext &ward, SettingsFolders folders);
+    // successful login fills ward and tells trail (when given) who writes from this workstation.
+    Login(Dataset &yhm, Prompter &prompter, WardContext &ward, SettingsFolders folders,
+          AuditTrail *trail = nullptr);
 
     // Opening the dialog: returns the code to show (yh.ini "djyhm", default "kq"), loads the user list
     // and looks up the info line for it.
@@ -56,6 +58,7 @@ private:
     Prompter &prompter_;
     WardContext &ward_;
     SettingsFolders folders_;
+    AuditTrail *trail_;
     QVector<User> users_;
     QString infoLine_;
     QString lastMatchedCode_;

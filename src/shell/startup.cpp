@@ -23,6 +23,11 @@ void Startup::launchUpdate(const QString &programFolder) {
                             programFolder);
 }
 
+QString Startup::noTrailMessage() {
+    return QStringLiteral(
+        "服务器上没有操作记录表，本次的操作不会留下记录。\r\r病区程序照常使用，请通知信息科添加。");
+}
+
 void Startup::FormCreate() {
     updateRequested_ = false;
     try {
@@ -52,6 +57,10 @@ void Startup::FormCreate() {
             loginFailed_ = true;
             return;
         }
+        // A server set up before the trail existed: the ward works on, and the user knows once per run
+        // that this workstation's writes leave no record.
+        if (!data_.trail.available())
+            prompter_.tell(noTrailMessage(), QStringLiteral("提示"), Prompter::Icon::Warning);
         startupOk_ = true;
     } catch (const std::exception &error) {
         // A step after a failed creation fails only because nothing is connected; the creation knows why.

@@ -1,6 +1,7 @@
 // The main window's creation step: update check, program-wide formats, the user list, the hospital
-// name and the login. Any database failure ends in the connection message, with its reason below it
-// and on standard error, and the program closes with a failure status.
+// name, the login, and the note of a server without the trail. Any database failure ends in the
+// connection message, with its reason below it and on standard error, and the program closes with a
+// failure status.
 #pragma once
 
 #include "common/prompter.h"
@@ -36,6 +37,9 @@ public:
     const QString &failureReason() const { return failureReason_; }
     // The program's exit status once the start-up has run: 1 after a database failure, else 0.
     int exitStatus() const { return failureReason_.isEmpty() ? 0 : 1; }
+
+    // Told once after the login when the server has no trail table.
+    static QString noTrailMessage();
 
     // Starts the update program beside the ward program, detached; whether it started is not checked.
     static void launchUpdate(const QString &programFolder);

@@ -2,6 +2,7 @@
 #include "statistics/work_statistics.h"
 
 #include "common/date_formats.h"
+#include "common/text_table.h"
 #include "db/connection.h"
 
 #include <QStringList>
@@ -25,28 +26,6 @@ const QString statisticsSql = QStringLiteral(
     "  WHERE ksmpy = ? AND cysj BETWEEN ? AND ? GROUP BY CAST(szys AS BINARY), CAST(jgys AS BINARY)) pair"
     " CROSS JOIN (SELECT 0 AS managing UNION ALL SELECT 1) side"
     ") s WHERE s.xm <> '' GROUP BY CAST(s.xm AS BINARY) ORDER BY CAST(s.xm AS BINARY)");
-
-// Columns a terminal gives a character: two for CJK and full-width forms, one otherwise.
-int displayWidth(const QString &text) {
-    int width = 0;
-    for (const QChar c : text)
-        width += c.unicode() >= 0x2E80 && !(c.unicode() >= 0xFF61 && c.unicode() <= 0xFFDC) ? 2 : 1;
-    return width;
-}
-
-QString padded(const QString &text, int width, bool right) {
-    const QString fill(std::max(0, width - displayWidth(text)), QLatin1Char(' '));
-    return right ? fill + text : text + fill;
-}
-
-QString csvField(const QString &text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 const QStringList &columnTitles() {
     static const QStringList titles{QStringLiteral("姓名"), QStringLiteral("收治人数"),

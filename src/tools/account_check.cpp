@@ -1,6 +1,7 @@
 // The account checks of tovanctl check.
 #include "tools/account_check.h"
 
+#include "db/audit_trail.h"
 #include "db/connection.h"
 
 #include <QFileInfo>
@@ -15,6 +16,7 @@ QString accountFileWarning(const QString &path) {
 
 QStringList extraPrivileges(Connection &connection) {
     static const QSet<QString> readOnly{QStringLiteral("SELECT")};
+    static const QSet<QString> appendOnly{QStringLiteral("SELECT"), QStringLiteral("INSERT")};
     static const QSet<QString> readWrite{QStringLiteral("SELECT"), QStringLiteral("INSERT"),
                                          QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
     // CURRENT_USER() is user@host; information_schema names the grantee 'user'@'host'.
@@ -46,8 +48,14 @@ QStringList extraPrivileges(Connection &connection) {
             note(scope + QStringLiteral(" GRANT OPTION"));
         if (privilege == QStringLiteral("USAGE")) // "no privileges" of an account
             continue;
+        // The trail is only added to and read: UPDATE or DELETE on jb.* reach it too, so the ward tables
+        // are granted one by one.
+        const bool trail =
+            object.section(QLatin1Char('.'), 0, 0).compare(AuditTrail::tableName, Qt::CaseInsensitive) == 0;
+        const bool wardTable = database == QStringLiteral("jb") && !object.isEmpty() && !trail;
         const bool needed = (database == QStringLiteral("xytx") && readOnly.contains(privilege)) ||
-                            (database == QStringLiteral("jb") && readWrite.contains(privilege));
+                            (database == QStringLiteral("jb") && appendOnly.contains(privilege)) ||
+                            (wardTable && readWrite.contains(privilege));
         if (!needed)
             note(scope + QLatin1Char(' ') + privilege);
     }

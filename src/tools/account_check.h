@@ -11,7 +11,8 @@ class Connection;
 // they can.
 QString accountFileWarning(const QString &path);
 
-// The privileges of the connected account beyond SELECT on xytx and SELECT, INSERT, UPDATE and DELETE on
-// jb, each as "scope PRIVILEGE" ("*.* PROCESS", "jb.* DROP", "xytx.yhm UPDATE", "jb.* GRANT OPTION"),
+// The privileges of the connected account beyond SELECT on xytx, SELECT and INSERT on jb (the trail
+// jb.czjl included) and UPDATE and DELETE on each other table of jb, each as "scope PRIVILEGE"
+// ("*.* PROCESS", "jb.* DROP", "jb.* UPDATE", "jb.czjl DELETE", "xytx.yhm UPDATE", "jb.* GRANT OPTION"),
 // from the account's own rows of information_schema.
 QStringList extraPrivileges(Connection &connection);

@@ -31,7 +31,8 @@ Arguments parse(const QStringList &args) {
     static const QStringList valueOptions{QStringLiteral("--admin-cnf"), QStringLiteral("--dept"),
                                           QStringLiteral("--dept-name"), QStringLiteral("--order"),
                                           QStringLiteral("--category"),  QStringLiteral("--room")};
-    static const QStringList flagOptions{QStringLiteral("--staff"), QStringLiteral("--demo")};
+    static const QStringList flagOptions{QStringLiteral("--staff"), QStringLiteral("--demo"),
+                                         QStringLiteral("--trail")};
     Arguments parsed;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -163,6 +164,16 @@ int run(SetupCommand &command, const QString &verb, const QString &action, const
     const QString dept = args.values.value(QStringLiteral("--dept"));
     if (verb == QStringLiteral("init")) {
         command.openAdmin(QString());
+        if (args.flags.contains(QStringLiteral("--trail"))) {
+            if (!addTrailTable(command.connection())) {
+                out << "jb 中已有操作记录表 czjl\n";
+                return 0;
+            }
+            out << "已在 jb 中建立操作记录表 czjl。请只给程序账户这张表的 SELECT 和 INSERT 权限:\n"
+                   "  GRANT SELECT, INSERT ON jb.czjl TO '账户'@'主机';\n"
+                   "（账户若有 jb.* 上的 UPDATE、DELETE，请改为逐表授权，见管理员指南）\n";
+            return 0;
+        }
         const bool demo = args.flags.contains(QStringLiteral("--demo"));
         initWard(command.connection(), demo);
         out << "已建立 xytx 和 jb 的全部 " << existingWardTables(command.connection()).size() << " 张表"
@@ -253,7 +264,8 @@ bool wellFormed(const QString &verb, const QString &action, const Arguments &arg
     const qsizetype words = args.positional.size();
     const bool dept = !args.values.value(QStringLiteral("--dept")).isEmpty();
     if (verb == QStringLiteral("init"))
-        return words == 1;
+        return words == 1 && !(args.flags.contains(QStringLiteral("--trail")) &&
+                               args.flags.contains(QStringLiteral("--demo")));
     if (verb == QStringLiteral("dept"))
         return words == 2 && action == QStringLiteral("list");
     if (verb == QStringLiteral("user"))
@@ -269,7 +281,7 @@ bool wellFormed(const QString &verb, const QString &action, const Arguments &arg
 
 QString setupUsageLines() {
     return QStringLiteral(
-        "       tovanctl init [--demo] [--admin-cnf FILE]\n"
+        "       tovanctl init [--demo | --trail] [--admin-cnf FILE]\n"
         "       tovanctl dept list\n"
         "       tovanctl user add CODE NAME --dept CODE [--dept-name NAME] [--staff] "
         "[--admin-cnf FILE]\n"
@@ -284,7 +296,8 @@ QString setupUsageLines() {
 QString setupHelpText() {
     return QStringLiteral(
         "  init              create the databases xytx and jb with every table on a server that has\n"
-        "                    none of their tables yet (refused otherwise); --demo adds the demo ward\n"
+        "                    none of their tables yet (refused otherwise); --demo adds the demo ward;\n"
+        "                    --trail adds only the trail table jb.czjl to a ward set up before it\n"
         "  dept list         the department codes and names the users' rows give, with their users\n"
         "                    and beds; a department comes with its first user (user add --dept-name)\n"
         "  user add          add a user: login code, name, the department worked in (its name is\n"

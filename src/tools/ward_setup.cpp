@@ -9,8 +9,10 @@
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -130,6 +132,38 @@ void initWard(Connection &admin, bool demo) {
         runScript(admin, QStringLiteral(":/db/demo.sql"));
         unit.commit();
     }
+}
+
+bool addTrailTable(Connection &admin) {
+    const QStringList tables = existingWardTables(admin);
+    if (tables.contains(QStringLiteral("jb.czjl")))
+        return false;
+    if (std::none_of(tables.cbegin(), tables.cend(),
+                     [](const QString &table) { return table.startsWith(QStringLiteral("jb.")); }))
+        throw WardError(QStringLiteral("服务器上没有数据库 jb 的表；新服务器请用 tovanctl init"));
+    // The table's statement of the schema script, the one that creates czjl after USE jb.
+    static const QRegularExpression useDatabase(QStringLiteral("^\\s*USE\\s+`?(\\w+)`?\\s*;?\\s*$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createTrail(
+        QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?`?czjl`?\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    QString database;
+    for (const QString &statement : splitSqlScript(scriptText(QStringLiteral(":/db/schema.sql")))) {
+        QString text;
+        for (const QString &line : statement.split(QLatin1Char('\n')))
+            if (!line.trimmed().startsWith(QStringLiteral("--")))
+                text += line + QLatin1Char('\n');
+        if (const auto use = useDatabase.match(text.trimmed()); use.hasMatch()) {
+            database = use.captured(1);
+            continue;
+        }
+        if (database == QStringLiteral("jb") && createTrail.match(text.trimmed()).hasMatch()) {
+            admin.executeText(QStringLiteral("USE jb"));
+            admin.executeText(statement);
+            return true;
+        }
+    }
+    throw WardError(QStringLiteral("程序内置的数据库结构中没有 jb.czjl"));
 }
 
 QVector<Department> listDepartments(Connection &connection) {

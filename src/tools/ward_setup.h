@@ -15,6 +15,9 @@ QStringList existingWardTables(Connection &admin);
 // Creates xytx and jb with every table of the built-in schema, and with demo the demo ward. Refuses
 // (WardError naming them) when either database holds a table already.
 void initWard(Connection &admin, bool demo);
+// Adds only the trail table jb.czjl of the built-in schema to a server set up before the trail existed;
+// false when it is there already. Throws WardError when the server has no database jb.
+bool addTrailTable(Connection &admin);
 
 // A department is a code and a name in the users' rows (yhm.ksmpy_1/ksm_1, the department a user works
 // in, and yhm.ksmpy/ksm, the user's own); beds (cwbh.ksmpy) carry the code only.

@@ -1,6 +1,6 @@
 // The bed order editor against the real server: opening on a double-click, the booked-date preset,
 // the checks of "保存" in their order, "清空占床", the closing sequence whatever the way out, a store
-// refused by the server, a save racing another workstation, and the window itself.
+// refused by the server, a save racing another workstation, and the window itself with its 历史 list.
 #include "admission/bed_editor.h"
 #include "admission/cancel_admission.h"
 #include "admission/discharge.h"
@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -588,6 +589,106 @@ INSERT INTO jb.cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img) VALUES (11, 'XNK',
         QVERIFY(!button("BitBtn2")->isEnabled());
         QVERIFY(!button("BitBtn9")->isEnabled());
         QVERIFY(button("Button9")->isEnabled());
+    }
+
+    // 历史: the bed's own actions in its department, newest first, the last twenty; nothing to edit.
+    void windowHistoryListsTheBedsLastActions() {
+        QString rows = QStringLiteral(
+            "INSERT INTO jb.czjl (sj, yhdm, yhxm, gzz, ksmpy, dz, cw, byxm, byid, bg) VALUES "
+            "('2026-12-01 08:00:00', 'KQ', '孔琴', '10.0.0.5', 'XNK', 'admission-new', '1床', '张三', '', "
+            "'byxm\t\t张三'),"
+            "('2026-12-02 09:30:00', 'ZHY', '张海燕', '10.0.0.6', 'XNK', 'move', '1床→2床', '李四', '', "
+            "'mc\t1床\t2床'),"
+            "('2026-12-03 10:00:00', 'KQ', '孔琴', '10.0.0.5', 'XNK', 'editor-saved', '2床', '王五', '', "
+            "'byln\t40\t41'),"
+            "('2026-12-03 11:00:00', 'KQ', '孔琴', '10.0.0.5', 'XNK', 'editor-saved', '11床', '赵六', '', "
+            "'byln\t50\t51'),"
+            "('2026-12-04 12:00:00', 'WANG', '王建军', '10.0.0.9', 'GK', 'discharge', '1床', '钱七', '', "
+            "'byxm\t钱七\t'),"
+            "('2026-12-05 07:15:00', 'KQ', '孔琴', '10.0.0.5', 'XNK', 'editor-saved', '1床', '张三', '', "
+            "'jhcysj\t\t1\nszys\t孔琴\t王医生');");
+        db.run(rows);
+        QVERIFY(data->Ctemp.locate(QStringLiteral("mc"), QStringLiteral("1床")));
+        BedEditor editor(*data, prompter, ward, *board);
+        TtxForm form(editor, prompter, QStringLiteral("1床信息修改  "), true);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTableWidget *history = form.historyList();
+        QVERIFY(history->isVisible());
+        QCOMPARE(qobject_cast<QGroupBox *>(history->parentWidget())->title(), QStringLiteral("历史"));
+        const auto shown = [history] {
+            QStringList lines;
+            for (int row = 0; row < history->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < history->columnCount(); ++column)
+                    cells << history->item(row, column)->text();
+                lines << cells.join(QLatin1Char('|'));
+            }
+            return lines;
+        };
+        QCOMPARE(history->horizontalHeaderItem(0)->text(), QStringLiteral("时间"));
+        QCOMPARE(history->horizontalHeaderItem(3)->text(), QStringLiteral("改动"));
+        QCOMPARE(
+            shown(),
+            QStringList({
+                QStringLiteral(
+                    "2026-12-05 07:15|孔琴(KQ)|床位编辑保存|计划出院 （空）→今日出院；收治医生 孔琴→王医生"),
+                QStringLiteral("2026-12-02 09:30|张海燕(ZHY)|换床|床号 1床→2床"),
+                QStringLiteral("2026-12-01 08:00|孔琴(KQ)|新患者入院|姓名 （空）→张三"),
+            }));
+        QCOMPARE(prompter.calls, QList<Call>());
+
+        // Nothing in it can be edited: no item takes an editor, a double-click and typing change nothing.
+        QCOMPARE(history->editTriggers(), QAbstractItemView::NoEditTriggers);
+        for (int row = 0; row < history->rowCount(); ++row)
+            for (int column = 0; column < history->columnCount(); ++column)
+                QVERIFY(!(history->item(row, column)->flags() & Qt::ItemIsEditable));
+        const QRect cell = history->visualItemRect(history->item(0, 3));
+        QTest::mouseDClick(history->viewport(), Qt::LeftButton, {}, cell.center());
+        history->editItem(history->item(0, 1));
+        QTest::keyClicks(history->focusWidget() ? history->focusWidget() : history, QStringLiteral("xyz"));
+        QTest::keyClick(history, Qt::Key_Return);
+        QCOMPARE(
+            shown().first(),
+            QStringLiteral(
+                "2026-12-05 07:15|孔琴(KQ)|床位编辑保存|计划出院 （空）→今日出院；收治医生 孔琴→王医生"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.czjl")).toInt(), 6);
+    }
+
+    void windowHistoryShowsTheLastTwenty() {
+        QStringList values;
+        for (int day = 1; day <= 25; ++day)
+            values
+                << QStringLiteral(
+                       "('2026-12-%1 08:00:00', 'KQ', '孔琴', 'XNK', 'editor-saved', '1床', 'byln\t%2\t%3')")
+                       .arg(day, 2, 10, QLatin1Char('0'))
+                       .arg(day)
+                       .arg(day + 1);
+        db.run(QStringLiteral("INSERT INTO jb.czjl (sj, yhdm, yhxm, ksmpy, dz, cw, bg) VALUES ") +
+               values.join(QLatin1Char(',')));
+        QVERIFY(data->Ctemp.locate(QStringLiteral("mc"), QStringLiteral("1床")));
+        BedEditor editor(*data, prompter, ward, *board);
+        TtxForm form(editor, prompter, QStringLiteral("1床信息修改  "), true);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTableWidget *history = form.historyList();
+        QCOMPARE(history->rowCount(), BedEditor::historyRows);
+        QCOMPARE(history->item(0, 0)->text(), QStringLiteral("2026-12-25 08:00"));
+        QCOMPARE(history->item(BedEditor::historyRows - 1, 0)->text(), QStringLiteral("2026-12-06 08:00"));
+    }
+
+    // A server without the trail: the list stays empty and nothing is said (the start-up said it).
+    void windowHistoryWithoutTheTrail() {
+        db.run(QStringLiteral("DROP TABLE jb.czjl"));
+        data->trail.detect(data->jb);
+        QVERIFY(!data->trail.available());
+        QVERIFY(data->Ctemp.locate(QStringLiteral("mc"), QStringLiteral("1床")));
+        BedEditor editor(*data, prompter, ward, *board);
+        TtxForm form(editor, prompter, QStringLiteral("1床信息修改  "), true);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.historyList()->rowCount(), 0);
+        QCOMPARE(prompter.calls, QList<Call>());
     }
 
     void windowButtonsFollowHooks() {

@@ -1,7 +1,9 @@
 // The login's rules over the real user table: codes, passwords, attempts, messages, the ward session and
 // the remembered code; and the dialog's own behaviour (capitals, info line, keys).
 #include "common/ini_file.h"
+#include "common/local_address.h"
 #include "common/ward_context.h"
+#include "db/audit_trail.h"
 #include "db/data.h"
 #include "shell/gui/dl.h"
 #include "shell/login.h"
@@ -116,6 +118,23 @@ private slots:
         } else {
             QVERIFY(!QFile::exists(yhIniPath(folder.path())));
         }
+    }
+
+    // The trail learns who writes from this workstation once the login is accepted, not before.
+    void acceptedLoginNamesTheTrailsWorkstation() {
+        AuditTrail trail;
+        Login login(users(), prompter, ward, besideProgram(folder.path()), &trail);
+        login.open();
+        QCOMPARE(login.confirm(QStringLiteral("KQ"), QStringLiteral("1")), Login::Result::Pending);
+        QCOMPARE(trail.workstation().userCode, QString());
+        QCOMPARE(login.confirm(QStringLiteral(" KQ "), QStringLiteral("1234")), Login::Result::Accepted);
+        const AuditTrail::Workstation &who = trail.workstation();
+        QCOMPARE(who.userCode, QStringLiteral("KQ"));
+        QCOMPARE(who.userName, QStringLiteral("孔琴"));
+        QCOMPARE(who.deptCode, ward.deptCode);
+        QVERIFY(!who.deptCode.isEmpty());
+        QCOMPARE(who.address, localIpv4Address());
+        QVERIFY(!QHostAddress(who.address).isNull());
     }
 
     void serverErrorDuringTheCheckIsNoAttempt() {

@@ -145,6 +145,49 @@ private slots:
         QVERIFY(prompter.calls.isEmpty());
     }
 
+    // A server set up before the trail: the program starts and works, and says once, after the login,
+    // that its writes leave no record; with the trail it says nothing.
+    void serverWithoutTheTrailIsToldOnce_data() {
+        QTest::addColumn<bool>("hasTrail");
+        QTest::newRow("without the trail") << false;
+        QTest::newRow("with the trail") << true;
+    }
+    void serverWithoutTheTrailIsToldOnce() {
+        QFETCH(bool, hasTrail);
+        db.freshWard(loginWardSql());
+        if (!hasTrail)
+            db.run(QStringLiteral("DROP TABLE jb.czjl"));
+        QTemporaryDir dir;
+        db.writeProgramFolder(dir.path());
+        Tdata1 data(dir.path());
+        data.DSServerModuleCreate();
+        ScriptedLogin login(data, true);
+        TmainForm mainForm(data, prompter, login);
+        mainForm.FormCreate();
+        mainForm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainForm));
+        QTest::qWait(50);
+        const bool trailAvailable = data.trail.available();
+        prompter.answer(true);
+        mainForm.exitClicked();
+        if (!hasTrail) {
+            db.run(QStringLiteral("DROP DATABASE jb")); // the next fresh ward loads the schema again
+            db.freshWard();
+        }
+        QVERIFY(login.ran);
+        QVERIFY(mainForm.startup().startupOk());
+        QCOMPARE(trailAvailable, hasTrail);
+        const ScriptedPrompter::Call told =
+            ScriptedPrompter::told(Startup::noTrailMessage(), QStringLiteral("提示"), Icon::Warning);
+        QCOMPARE(prompter.calls.count(told), hasTrail ? 0 : 1);
+        QCOMPARE(
+            Startup::noTrailMessage(),
+            QStringLiteral(
+                "服务器上没有操作记录表，本次的操作不会留下记录。\r\r病区程序照常使用，请通知信息科添加。"));
+        // Nothing else was asked or told but the exit question.
+        QCOMPARE(prompter.calls.size(), hasTrail ? 1 : 2);
+    }
+
     void updateCheck_data() {
         QTest::addColumn<int>("release");
         QTest::addColumn<QList<bool>>("answers");

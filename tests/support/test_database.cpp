@@ -91,6 +91,11 @@ void TestDatabase::runOnOtherWorkstation(const QString &script) {
 void TestDatabase::loadSchema() {
     run(QStringLiteral("DROP DATABASE IF EXISTS xytx; DROP DATABASE IF EXISTS jb;"));
     run(readSourceFile(QStringLiteral("src/db/schema.sql")));
+    schemaTables_ = admin()
+                        .query(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                              "WHERE table_schema IN ('xytx', 'jb')"))
+                        .rows[0][0]
+                        .toInt();
     schemaLoaded_ = true;
 }
 
@@ -106,7 +111,7 @@ void TestDatabase::freshWard(const QString &fixtureSql) {
             admin().executeText(
                 QStringLiteral("TRUNCATE TABLE `%1`.`%2`").arg(row[0].toString(), row[1].toString()));
         // A test that dropped a database or table gets the schema back.
-        if (tables.rows.size() < 10)
+        if (tables.rows.size() < schemaTables_)
             loadSchema();
     }
     if (!fixtureSql.isEmpty())

@@ -60,6 +60,7 @@ private:
     int port_ = 0;
     int otherPort_ = 0;
     bool schemaLoaded_ = false;
+    int schemaTables_ = 0; // the tables of xytx and jb the schema creates
     std::unique_ptr<Connection> admin_;
     std::unique_ptr<Connection> otherAdmin_;
 };

@@ -1,6 +1,9 @@
 // tovanctl against the real server: a complete schema passes, and every missing table, missing field or
 // text column in another character set is listed and fails the check; the account file's mode and the
-// account's privileges are warned about; help and unknown commands.
+// account's privileges are warned about; help and unknown commands; the work statistics; the trail read
+// back by tovanctl log, a server without the trail, and the account's rights on it.
+#include "common/errors.h"
+#include "db/data.h"
 #include "support/statistics_ward.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
@@ -335,6 +338,202 @@ private slots:
         QVERIFY2(
             run.err.startsWith(QStringLiteral("tovanctl stats: ") + problem + QStringLiteral("\nusage: ")),
             qPrintable(run.err));
+    }
+
+    // tovanctl log: trail rows of two departments, written as workstations write them (GBK text, the
+    // changes one field a line), each at its own time so that a row is named by its time.
+    static QString twoDepartmentsTrailSql() {
+        return QStringLiteral(
+            "INSERT INTO jb.czjl (sj, yhdm, yhxm, gzz, ksmpy, dz, cw, byxm, byid, bg) VALUES "
+            "('2026-12-01 08:00:00', 'KQ', '孔琴', '192.168.1.21', 'XNK', 'move', '1床→2床', '张三', "
+            "'20261130100000', 'mc\t1床\t2床'),"
+            "('2026-12-02 09:30:00', 'ZHY', '张海燕', '192.168.1.22', 'XNK', 'editor-saved', '2床', '张三', "
+            "'20261130100000', 'jhcysj\t\t1\nszys\t李明\t张海燕'),"
+            "('2026-12-03 10:00:00', 'KQ', '孔琴', '192.168.1.21', 'XNK', 'discharge', '2床', '张三', "
+            "'20261130100000', 'byxm\t张三\t'),"
+            "('2026-12-03 11:00:00', 'KQ', '孔琴', '192.168.1.21', 'XNK', 'booking-added', '', '李四', '', "
+            "'byxm\t\t李四\nsm\t\t住院, \"复查\"'),"
+            "('2026-12-02 12:00:00', 'WANG', '王建军', '192.168.1.40', 'GK', 'admission-new', '1床', '王五', "
+            "'20261202120000', 'byxm\t\t王五'),"
+            "('2026-12-04 07:15:00', 'KQ', '孔琴', '192.168.1.21', 'XNK', 'editor-saved', '11床', '赵六', "
+            "'20261101090000', 'yybyxm\t\t钱七');");
+    }
+    // The times of the rows tovanctl log --csv prints, in its order.
+    QStringList loggedTimes(const QStringList &filter) {
+        const Output run = tool(QStringList{QStringLiteral("log"), QStringLiteral("--csv")} + filter);
+        if (run.status != 0)
+            return {QStringLiteral("exit %1: %2").arg(run.status).arg(run.err)};
+        QStringList times;
+        for (const QString &line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1))
+            times << line.section(QLatin1Char(','), 0, 0);
+        return times;
+    }
+
+    void logFiltersTheTrail_data() {
+        QTest::addColumn<QStringList>("filter");
+        QTest::addColumn<QStringList>("times");
+        const QString d1 = QStringLiteral("2026-12-01 08:00:00"), d2 = QStringLiteral("2026-12-02 09:30:00"),
+                      d3 = QStringLiteral("2026-12-03 10:00:00"), d3b = QStringLiteral("2026-12-03 11:00:00"),
+                      gk = QStringLiteral("2026-12-02 12:00:00"), d4 = QStringLiteral("2026-12-04 07:15:00");
+        const QString dept = QStringLiteral("--dept"), bed = QStringLiteral("--bed"),
+                      patient = QStringLiteral("--patient"), user = QStringLiteral("--user"),
+                      from = QStringLiteral("--from"), to = QStringLiteral("--to");
+        QTest::newRow("everything, newest first") << QStringList{} << QStringList{d4, d3b, d3, gk, d2, d1};
+        QTest::newRow("one department")
+            << QStringList{dept, QStringLiteral("XNK")} << QStringList{d4, d3b, d3, d2, d1};
+        QTest::newRow("the other department") << QStringList{dept, QStringLiteral("GK")} << QStringList{gk};
+        QTest::newRow("a department without rows")
+            << QStringList{dept, QStringLiteral("EK")} << QStringList{};
+        // A bed is one of the beds a row names: the move from it counts, 11床 does not.
+        QTest::newRow("a bed in both departments")
+            << QStringList{bed, QStringLiteral("1床")} << QStringList{gk, d1};
+        QTest::newRow("a bed in one department")
+            << QStringList{bed, QStringLiteral("1床"), dept, QStringLiteral("XNK")} << QStringList{d1};
+        QTest::newRow("the bed moved to")
+            << QStringList{bed, QStringLiteral("2床")} << QStringList{d3, d2, d1};
+        QTest::newRow("a patient by name")
+            << QStringList{patient, QStringLiteral("张三")} << QStringList{d3, d2, d1};
+        QTest::newRow("a patient by record key")
+            << QStringList{patient, QStringLiteral("20261202120000")} << QStringList{gk};
+        QTest::newRow("a user") << QStringList{user, QStringLiteral("KQ")} << QStringList{d4, d3b, d3, d1};
+        QTest::newRow("a user's code is matched exactly")
+            << QStringList{user, QStringLiteral("K")} << QStringList{};
+        QTest::newRow("a period, both days included")
+            << QStringList{from, QStringLiteral("2026-12-02"), to, QStringLiteral("2026-12-03")}
+            << QStringList{d3b, d3, gk, d2};
+        QTest::newRow("up to a day") << QStringList{to, QStringLiteral("2026-12-01")} << QStringList{d1};
+        QTest::newRow("from a day") << QStringList{from, QStringLiteral("2026-12-04")} << QStringList{d4};
+        QTest::newRow("everything together")
+            << QStringList{dept, QStringLiteral("XNK"),        user,    QStringLiteral("KQ"),
+                           from, QStringLiteral("2026-12-03"), patient, QStringLiteral("张三")}
+            << QStringList{d3};
+    }
+    void logFiltersTheTrail() {
+        QFETCH(QStringList, filter);
+        QFETCH(QStringList, times);
+        db.freshWard(twoDepartmentsTrailSql());
+        QCOMPARE(loggedTimes(filter), times);
+    }
+
+    // The table in the ward's words: who, from where, what, on which beds, and each change old → new.
+    void logPrintsTheTrailInChinese() {
+        db.freshWard(twoDepartmentsTrailSql());
+        const Output run = tool({QStringLiteral("log"), QStringLiteral("--patient"), QStringLiteral("张三")});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.out,
+                 QStringLiteral("时间                 用户         工作站        科室  操作          床位    "
+                                " 患者                  改动\n"
+                                "2026-12-03 10:00:00  孔琴(KQ)     192.168.1.21  XNK   出院          2床     "
+                                " 张三(20261130100000)  姓名 张三→（空）\n"
+                                "2026-12-02 09:30:00  张海燕(ZHY)  192.168.1.22  XNK   床位编辑保存  2床     "
+                                " 张三(20261130100000)  计划出院 （空）→今日出院；收治医生 李明→张海燕\n"
+                                "2026-12-01 08:00:00  孔琴(KQ)     192.168.1.21  XNK   换床          1床→2床 "
+                                " 张三(20261130100000)  床号 1床→2床\n"));
+    }
+
+    void logAsCsv() {
+        db.freshWard(twoDepartmentsTrailSql());
+        const Output run =
+            tool({QStringLiteral("log"), QStringLiteral("--dept"), QStringLiteral("XNK"),
+                  QStringLiteral("--from"), QStringLiteral("2026-12-03"), QStringLiteral("--csv")});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        // A field with a comma or a quote is quoted, the quote doubled.
+        QCOMPARE(run.out,
+                 QStringLiteral(
+                     "时间,用户,工作站,科室,操作,床位,患者,改动\n"
+                     "2026-12-04 07:15:00,孔琴(KQ),192.168.1.21,XNK,床位编辑保存,11床,赵六(20261101090000),"
+                     "预约姓名 （空）→钱七\n"
+                     "2026-12-03 11:00:00,孔琴(KQ),192.168.1.21,XNK,添加预约,,李四,"
+                     "\"姓名 （空）→李四；备注 （空）→住院, \"\"复查\"\"\"\n"
+                     "2026-12-03 10:00:00,孔琴(KQ),192.168.1.21,XNK,出院,2床,张三(20261130100000),"
+                     "姓名 张三→（空）\n"));
+    }
+
+    void logRefusesBadArguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--ward"), QStringLiteral("XNK")}
+                                        << QStringLiteral("未知的参数“--ward”");
+        QTest::newRow("value missing") << QStringList{QStringLiteral("--csv"), QStringLiteral("--bed")}
+                                       << QStringLiteral("--bed 缺少值");
+        QTest::newRow("empty value") << QStringList{QStringLiteral("--user"), QString()}
+                                     << QStringLiteral("--user 缺少值");
+        QTest::newRow("bad date") << QStringList{QStringLiteral("--from"), QStringLiteral("2026-02-30")}
+                                  << QStringLiteral("--from 的日期“2026-02-30”不是 YYYY-MM-DD");
+        QTest::newRow("date in another form")
+            << QStringList{QStringLiteral("--to"), QStringLiteral("3.12.2026")}
+            << QStringLiteral("--to 的日期“3.12.2026”不是 YYYY-MM-DD");
+        QTest::newRow("period backwards")
+            << QStringList{QStringLiteral("--from"), QStringLiteral("2026-12-05"), QStringLiteral("--to"),
+                           QStringLiteral("2026-12-01")}
+            << QStringLiteral("--from 2026-12-05 晚于 --to 2026-12-01");
+    }
+    void logRefusesBadArguments() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, problem);
+        const Output run = tool(QStringList{QStringLiteral("log")} + args);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.startsWith(QStringLiteral("tovanctl log: ") + problem + QStringLiteral("\nusage: ")),
+                 qPrintable(run.err));
+    }
+
+    // A server set up before the trail: check names the table and how to add it, log says it is missing.
+    void serverWithoutTheTrail() {
+        db.freshWard();
+        db.run(QStringLiteral("DROP TABLE jb.czjl"));
+        const Output check = tool({QStringLiteral("check")});
+        const Output log = tool({QStringLiteral("log")});
+        db.run(QStringLiteral("DROP DATABASE jb")); // the next fresh ward loads the schema again
+        db.freshWard();
+        QCOMPARE(check.status, 1);
+        QVERIFY2(check.out.contains(QStringLiteral("缺少表 jb.czjl\n")), qPrintable(check.out));
+        QVERIFY2(check.out.contains(
+                     QStringLiteral("操作记录表 jb.czjl 可用 tovanctl init --trail（管理员账户）添加")),
+                 qPrintable(check.out));
+        QCOMPARE(log.status, 1);
+        QCOMPARE(log.err,
+                 QStringLiteral("服务器上没有操作记录表 jb.czjl（可用 tovanctl init --trail 添加）\n"));
+        // With the table, check has nothing to say about it.
+        const Output complete = tool({QStringLiteral("check")});
+        QVERIFY2(complete.status == 0 && !complete.out.contains(QStringLiteral("czjl")),
+                 qPrintable(complete.out));
+    }
+
+    // The program's account may add to the trail and read it, never change or remove a row.
+    void trailRowsAreOnlyAddedAndRead() {
+        db.freshWard(twoDepartmentsTrailSql());
+        const auto data = connectedDataModule(install.path());
+        QVERIFY(data->trail.available());
+        data->jb.execute(QStringLiteral("INSERT INTO czjl (sj, yhdm, ksmpy, dz) VALUES (NOW(), ?, ?, ?)"),
+                         {QStringLiteral("KQ"), QStringLiteral("XNK"), QStringLiteral("move")});
+        QCOMPARE(data->jb.query(QStringLiteral("SELECT COUNT(*) FROM czjl")).rows[0][0].toInt(), 7);
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseError, data->jb.execute(QStringLiteral("UPDATE czjl SET yhdm = 'X' WHERE yhdm = 'KQ'")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, data->jb.execute(QStringLiteral("DELETE FROM czjl")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, data->jb.execute(QStringLiteral("TRUNCATE TABLE czjl")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.czjl WHERE yhdm = 'KQ'")).toInt(), 5);
+        // The ward's own tables stay writable.
+        QCOMPARE(data->jb.execute(QStringLiteral("UPDATE cwbh SET img = img")), 0u);
+        QCOMPARE(data->jb.execute(QStringLiteral("DELETE FROM rydj WHERE id < 0")), 0u);
+    }
+
+    // An account granted UPDATE and DELETE on jb.* (as before the trail) may change the trail: named.
+    void rightsThatReachTheTrailAreNamed() {
+        db.freshWard();
+        db.run(QStringLiteral("GRANT UPDATE, DELETE ON jb.* TO 'tovan'@'127.0.0.1';"
+                              "GRANT UPDATE ON jb.czjl TO 'tovan'@'127.0.0.1';"));
+        const Output run = tool({QStringLiteral("check")});
+        db.run(QStringLiteral("REVOKE UPDATE, DELETE ON jb.* FROM 'tovan'@'127.0.0.1';"
+                              "REVOKE UPDATE ON jb.czjl FROM 'tovan'@'127.0.0.1';"));
+        QCOMPARE(run.status, 0);
+        for (const QString &extra :
+             {QStringLiteral("jb.* UPDATE"), QStringLiteral("jb.* DELETE"), QStringLiteral("jb.czjl UPDATE")})
+            QVERIFY2(run.out.contains(extra), qPrintable(extra + QStringLiteral(" not in ") + run.out));
+        for (const QString &needed : {QStringLiteral("jb.czjl SELECT"), QStringLiteral("jb.czjl INSERT"),
+                                      QStringLiteral("jb.cwbh UPDATE"), QStringLiteral("jb.rydj DELETE")})
+            QVERIFY2(!run.out.contains(needed), qPrintable(needed + QStringLiteral(" in ") + run.out));
     }
 };
 

@@ -167,6 +167,63 @@ private slots:
         db.freshWard(); // the schema back for the tests that follow
     }
 
+    // A ward set up before the trail gets only the trail table, its rows kept; the ward's account finds
+    // the table complete and may add to it.
+    void initAddsOnlyTheTrailToAnOlderWard() {
+        smallWard();
+        db.run(QStringLiteral("DROP TABLE jb.czjl"));
+        const QString schemaBefore =
+            db.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(table_schema, '.', table_name) ORDER BY 1) "
+                                     "FROM information_schema.tables WHERE table_schema IN ('xytx', 'jb')"))
+                .toString();
+        const Output run = tool({QStringLiteral("init"), QStringLiteral("--trail")});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY2(run.out.startsWith(QStringLiteral("已在 jb 中建立操作记录表 czjl。")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("GRANT SELECT, INSERT ON jb.czjl")), qPrintable(run.out));
+        // Only the trail is added.
+        QStringList expected = schemaBefore.split(QLatin1Char(','));
+        expected << QStringLiteral("jb.czjl");
+        expected.sort();
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(table_schema, '.', table_name) ORDER BY 1) "
+                                     "FROM information_schema.tables WHERE table_schema IN ('xytx', 'jb')"))
+                .toString(),
+            expected.join(QLatin1Char(',')));
+        QCOMPARE(userRows().count(QLatin1Char(';')), 1); // both users kept
+        QCOMPARE(bedRows(QStringLiteral("XNK")),
+                 QStringLiteral("1床|1|地方男床|双人间|1;2床|2|地方女床|双人间|2"));
+        const Output check = tool({QStringLiteral("check")});
+        QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM jb.czjl")), 0);
+
+        // Once there, it is left as it is.
+        db.run(QStringLiteral("INSERT INTO jb.czjl (sj, dz) VALUES (NOW(), 'move')"));
+        const Output again = tool({QStringLiteral("init"), QStringLiteral("--trail")});
+        QCOMPARE(again.status, 0);
+        QCOMPARE(again.out, QStringLiteral("jb 中已有操作记录表 czjl\n"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM jb.czjl")), 1);
+    }
+
+    void initTrailRefusals() {
+        db.run(QStringLiteral("DROP DATABASE IF EXISTS xytx; DROP DATABASE IF EXISTS jb;"));
+        const Output empty = tool({QStringLiteral("init"), QStringLiteral("--trail")});
+        QCOMPARE(empty.status, 1);
+        QVERIFY2(empty.err.contains(QStringLiteral("新服务器请用 tovanctl init")), qPrintable(empty.err));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata "
+                                      "WHERE schema_name IN ('xytx', 'jb')")),
+                 0);
+        const Output both =
+            tool({QStringLiteral("init"), QStringLiteral("--trail"), QStringLiteral("--demo")});
+        QCOMPARE(both.status, 2);
+        // A new server gets the trail with every other table.
+        const Output init = tool({QStringLiteral("init")});
+        QVERIFY2(init.status == 0, qPrintable(init.err));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                      "WHERE table_schema = 'jb' AND table_name = 'czjl'")),
+                 1);
+        db.freshWard();
+    }
+
     void departmentsAreTheCodesInUse() {
         smallWard();
         db.run(QStringLiteral("INSERT INTO jb.cwbh (ksmpy, mc, mmyid) VALUES ('ICU', '1床', 1)"));

@@ -10,11 +10,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -159,11 +161,34 @@ TtxForm::TtxForm(BedEditor &editor, Prompter &prompter, const QString &caption, 
         buttonRow->addWidget(push);
     }
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(bedGroup_);
-    layout->addWidget(occupantGroup_);
-    layout->addWidget(bookedGroup_);
-    layout->addLayout(buttonRow);
+    auto *historyGroup = new QGroupBox(QStringLiteral("历史"), this);
+    historyGroup->setObjectName(QStringLiteral("historyGroup"));
+    historyList_ = new QTableWidget(0, 4, historyGroup);
+    historyList_->setObjectName(QStringLiteral("historyList"));
+    historyList_->setHorizontalHeaderLabels(
+        {QStringLiteral("时间"), QStringLiteral("用户"), QStringLiteral("操作"), QStringLiteral("改动")});
+    historyList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    historyList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    historyList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    historyList_->setWordWrap(false);
+    historyList_->verticalHeader()->hide();
+    historyList_->verticalHeader()->setDefaultSectionSize(historyList_->fontMetrics().height() + 6);
+    historyList_->horizontalHeader()->setStretchLastSection(true);
+    historyList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    historyList_->setTextElideMode(Qt::ElideRight);
+    historyList_->setMinimumWidth(440);
+    auto *historyLayout = new QVBoxLayout(historyGroup);
+    historyLayout->addWidget(historyList_);
+
+    // The bed's three groups and the buttons on the left, where they always stood; 历史 beside them.
+    auto *bedColumn = new QVBoxLayout;
+    bedColumn->addWidget(bedGroup_);
+    bedColumn->addWidget(occupantGroup_);
+    bedColumn->addWidget(bookedGroup_);
+    bedColumn->addLayout(buttonRow);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(bedColumn);
+    layout->addWidget(historyGroup, 1);
 }
 
 QWidget *TtxForm::box(const QString &field) const {
@@ -265,6 +290,28 @@ void TtxForm::showEvent(QShowEvent *event) {
     shownOnce_ = true;
     guarded(prompter_, [this] { editor_.FormShow(); });
     loadBoxes();
+    loadHistory();
+}
+
+void TtxForm::loadHistory() {
+    QVector<TrailRow> rows;
+    guarded(prompter_, [&] { rows = editor_.history(); });
+    historyList_->setRowCount(static_cast<int>(rows.size()));
+    for (int line = 0; line < rows.size(); ++line) {
+        const TrailRow &row = rows[line];
+        const QString changes = trailChangesText(row.action, row.changes);
+        const QStringList cells{row.time.toString(QStringLiteral("yyyy-MM-dd HH:mm")), trailUserText(row),
+                                trailActionName(row.action), changes};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto *item = new QTableWidgetItem(cells[column]);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setToolTip(column == 3 ? changes : cells[column]);
+            historyList_->setItem(line, column, item);
+        }
+    }
+    // Time, user and action as wide as they need; the changes take the rest, whole in their tooltip.
+    for (int column = 0; column < 3; ++column)
+        historyList_->resizeColumnToContents(column);
 }
 
 void TtxForm::BitBtn2Click() {

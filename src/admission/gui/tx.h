@@ -1,5 +1,6 @@
 // The bed order editor TtxForm: the bed, the patient in it and the patient booked next, in three groups
-// whose boxes edit the bed record, and the buttons "出 院", "保存", "取消入院", "退出", "清空占床".
+// whose boxes edit the bed record, the read-only list "历史" of the bed's last actions, and the buttons
+// "出 院", "保存", "取消入院", "退出", "清空占床".
 #pragma once
 
 #include "admission/bed_editor.h"
@@ -9,6 +10,7 @@
 
 class QGroupBox;
 class QPushButton;
+class QTableWidget;
 class QWidget;
 
 class TtxForm : public QDialog {
@@ -25,6 +27,8 @@ public:
     QGroupBox *bedGroup() const { return bedGroup_; }
     QGroupBox *occupantGroup() const { return occupantGroup_; }
     QGroupBox *bookedGroup() const { return bookedGroup_; }
+    // 历史: one line per action (时间, 用户, 操作, 改动), newest first; nothing in it can be edited.
+    QTableWidget *historyList() const { return historyList_; }
 
     void BitBtn2Click();  // 出 院
     void Button9Click();  // 保存
@@ -41,6 +45,7 @@ private:
     QWidget *dateBox(const QString &field, bool readOnly = false);
     // Every box shows the bed record again.
     void loadBoxes();
+    void loadHistory();
     void act(const std::function<bool()> &action);
 
     BedEditor &editor_;
@@ -50,6 +55,7 @@ private:
     QGroupBox *bedGroup_ = nullptr;
     QGroupBox *occupantGroup_ = nullptr;
     QGroupBox *bookedGroup_ = nullptr;
+    QTableWidget *historyList_ = nullptr;
 };
 
 // Shows TtxForm modally.

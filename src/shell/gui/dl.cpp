@@ -139,7 +139,7 @@ void TdlForm::keyPressEvent(QKeyEvent *event) {
 }
 
 bool DialogLoginRunner::runLogin(WardContext &ward) {
-    Login login(data_.yhm, prompter_, ward, data_.settingsFolders());
+    Login login(data_.yhm, prompter_, ward, data_.settingsFolders(), &data_.trail);
     TdlForm dialog(login);
     return dialog.exec() == QDialog::Accepted;
 }

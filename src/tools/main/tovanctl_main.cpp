@@ -10,6 +10,7 @@
 #include "tools/initials_tools.h"
 #include "tools/schema_check.h"
 #include "tools/setup_commands.h"
+#include "tools/trail_report.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,13 +42,17 @@ int usage(QTextStream &stream, int status) {
            "       tovanctl initials [--options N] [--max N]\n"
            "       tovanctl reindex-initials [--dept CODE]\n"
            "       tovanctl stats --dept CODE --from YYYY-MM-DD --to YYYY-MM-DD [--csv] [--pdf FILE]\n"
+           "       tovanctl log [--dept CODE] [--bed NAME] [--patient NAME-OR-ID] [--user CODE]\n"
+           "                    [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--csv]\n"
         << setupUsageLines()
         << "  check             connect with use.ini and tovan.cnf (beside tovanctl, in ~/.config/tovan\n"
            "                    or /etc/tovan, the first found), report the server\n"
            "                    version and whether xytx and jb hold every table and field the ward\n"
            "                    program uses; warns when tovan.cnf is readable by other users or the\n"
-           "                    account may do more than SELECT on xytx and SELECT, INSERT, UPDATE,\n"
-           "                    DELETE on jb (warnings leave the exit status 0)\n"
+           "                    account may do more than SELECT on xytx, SELECT and INSERT on the\n"
+           "                    trail jb.czjl and SELECT, INSERT, UPDATE, DELETE on the other tables of\n"
+           "                    jb (warnings leave the exit status 0); a missing trail table is named\n"
+           "                    with the command that adds it\n"
            "  initials          read UTF-8 names from standard input, one per line, and write the\n"
            "                    pinyin initials of each as one line; --options 0..7 (default 2: \"?\" for\n"
            "                    a character without a reading; 1: whole syllables; 4: keep every\n"
@@ -58,7 +63,13 @@ int usage(QTextStream &stream, int status) {
            "                    (both days included) with that admitting doctor (收治人数) and that\n"
            "                    managing doctor (经治人数), and the sums; --csv as CSV with a header\n"
            "                    row, --pdf also writes the printout of the statistics window to FILE\n"
-        << setupHelpText() << "  --help            this text\n"
+           "  log               the trail of the ward's writes, newest first: time, user, workstation,\n"
+           "                    department, action, beds, patient and each changed field with its old\n"
+           "                    and new value; chosen by department, a bed, a patient's name or record\n"
+           "                    key, a user's login code and the days --from to --to (both included);\n"
+           "                    --csv as CSV with a header row\n"
+        << setupHelpText()
+        << "  --help            this text\n"
            "  --version         the program's version\n";
     stream.flush();
     return status;
@@ -93,8 +104,9 @@ int check() {
     }
     out() << "服务器版本: " << connection.serverVersion() << "\n";
     if (const QStringList extra = extraPrivileges(connection); !extra.isEmpty())
-        warnings << QStringLiteral("账户的权限超出程序所需（xytx 只需 SELECT，jb 只需 SELECT、INSERT、"
-                                   "UPDATE、DELETE），多出: ") +
+        warnings << QStringLiteral(
+                        "账户的权限超出程序所需（xytx 只需 SELECT，操作记录表 jb.czjl 只需 "
+                        "SELECT、INSERT，jb 的其他表只需 SELECT、INSERT、UPDATE、DELETE），多出: ") +
                         extra.join(QStringLiteral("、"));
     for (const QString &warning : warnings)
         out() << "警告: " << warning << "\n";
@@ -108,7 +120,39 @@ int check() {
     out() << "缺少或不符:\n";
     for (const QString &problem : report.problems)
         out() << "  " << problem << "\n";
+    const QString missingTrail = QStringLiteral("缺少表 jb.") + AuditTrail::tableName;
+    if (report.problems.contains(missingTrail))
+        out() << "操作记录表 jb." << AuditTrail::tableName
+              << " 可用 tovanctl init --trail（管理员账户）添加，再给程序账户这张表的 SELECT、INSERT 权限；"
+                 "没有它时病区程序照常工作，只是不留操作记录\n";
     return 1;
+}
+
+int runLog(const LogArguments &arguments) {
+    Tdata1 data(QCoreApplication::applicationDirPath());
+    data.settings = ConnectionSettings::read(data.settingsFolders());
+    Connection jb;
+    try {
+        jb.open(data.optionsFor(QStringLiteral("jb")));
+    } catch (const std::exception &error) {
+        err() << "连接失败: " << failureText(data, error) << "\n";
+        return 1;
+    }
+    try {
+        AuditTrail trail;
+        trail.detect(jb);
+        if (!trail.available()) {
+            err() << "服务器上没有操作记录表 jb." << AuditTrail::tableName
+                  << "（可用 tovanctl init --trail 添加）\n";
+            return 1;
+        }
+        const QVector<TrailRow> rows = readTrail(jb, arguments.filter);
+        out() << (arguments.csv ? trailLogCsv(rows) : trailLogText(rows));
+        return 0;
+    } catch (const std::exception &error) {
+        err() << "数据库错误: " << exceptionText(error) << "\n";
+        return 1;
+    }
 }
 
 int runInitials(const InitialsArguments &arguments) {
@@ -295,6 +339,14 @@ int main(int argc, char *argv[]) {
             status = runStats(*arguments);
         } else {
             err() << "tovanctl stats: " << problem << "\n";
+            status = usage();
+        }
+    } else if (verb == QStringLiteral("log")) {
+        QString problem;
+        if (const auto arguments = parseLogArguments(args.mid(1), problem)) {
+            status = runLog(*arguments);
+        } else {
+            err() << "tovanctl log: " << problem << "\n";
             status = usage();
         }
     } else if (const std::optional<int> setupStatus =
