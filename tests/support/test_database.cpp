@@ -106,7 +106,9 @@ void TestDatabase::freshWard(const QString &fixtureSql) {
             admin().executeText(
                 QStringLiteral("TRUNCATE TABLE `%1`.`%2`").arg(row[0].toString(), row[1].toString()));
         // A test that dropped a database or table gets the schema back.
-        if (tables.rows.size() < 10)
+        static const qsizetype schemaTables =
+            readSourceFile(QStringLiteral("src/db/schema.sql")).count(QStringLiteral("CREATE TABLE"));
+        if (tables.rows.size() < schemaTables)
             loadSchema();
     }
     if (!fixtureSql.isEmpty())
