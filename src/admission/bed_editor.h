@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/prompter.h"
+#include "db/audit_trail.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,7 +66,7 @@ public:
     // workstation loaded. Otherwise nothing is written, the message says so, the bed view is re-read and
     // false is returned: the editor must close, its record is gone. Other errors are thrown with the
     // record as it was before the attempt.
-    bool storeBed();
+    bool storeBed(TrailAction action = TrailAction::EditorSaved);
     // A store met another workstation's change; the closing sequence then stores nothing.
     bool bedChangedElsewhere() const { return bedChangedElsewhere_; }
     void markBedChangedElsewhere() { bedChangedElsewhere_ = true; }
