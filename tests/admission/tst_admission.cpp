@@ -1,6 +1,7 @@
 // The admission workflows against the real server: their refusals in order, the booked patient with a
 // new or a found record, new and returning patients, the patient key, a write refused midway, two
-// workstations admitting into one bed and a double-click that comes twice.
+// workstations admitting into one bed and a double-click that comes twice; the trail row of each kind
+// of admission, none for a refused or lost one, and a server without the trail table.
 #include "admission/admission.h"
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"

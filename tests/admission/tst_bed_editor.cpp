@@ -1,6 +1,7 @@
 // The bed order editor against the real server: opening on a double-click, the booked-date preset,
 // the checks of "保存" in their order, "清空占床", the closing sequence whatever the way out, a store
-// refused by the server, a save racing another workstation, and the window itself.
+// refused by the server, a save racing another workstation, the trail rows of a save and of "清空占床",
+// and the window itself.
 #include "admission/bed_editor.h"
 #include "admission/cancel_admission.h"
 #include "admission/discharge.h"

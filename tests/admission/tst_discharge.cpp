@@ -1,6 +1,7 @@
 // Discharge and cancel of an admission against the real server, from the bed view and from the bed order
 // editor: the discharge date around 08:00, the cancel window, the checks and their order, the discharge
-// row and the emptied bed, a write refused half-way, and other workstations changing or locking the bed.
+// row and the emptied bed, a write refused half-way, and other workstations changing or locking the bed;
+// the trail row of each way, none when the unit is refused or lost, and a server without the trail table.
 #include "admission/cancel_admission.h"
 #include "admission/discharge.h"
 #include "beds/bed_board.h"

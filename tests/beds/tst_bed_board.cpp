@@ -1,6 +1,7 @@
 // The bed board against the real server: the bed view's items, the hidden-bed rule, rebuilds without a
 // selection, and moves, including a failing write, a move racing another workstation and moves meeting
-// another workstation's locks; the beds a move reports, and the re-read of beds another workstation wrote.
+// another workstation's locks; the beds a move reports, a move's trail row, and the re-read of beds
+// another workstation wrote.
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
 #include "common/errors.h"

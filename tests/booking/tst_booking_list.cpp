@@ -1,5 +1,6 @@
 // The booking list's rules against the real server: filters and order, add, save checks, delete
-// refusals, moving and reloading, colours and grade texts, autolisttext, and the grid model.
+// refusals, moving and reloading, colours and grade texts, autolisttext, the grid model, and the trail
+// row of each booking write.
 #include "booking/booking_grid_model.h"
 #include "booking/booking_list.h"
 #include "common/clock.h"
@@ -122,7 +123,8 @@ private slots:
         } else if (write == QStringLiteral("move")) {
             // As the grid leaves a booking.
             tovan().setValue(QStringLiteral("yyry"), QStringLiteral("李大\t\n"));
-            QVERIFY(storingBooking(tovan(), prompter, [&] { tovan().next(); }, &data->trail));
+            QVERIFY(storingBooking(
+                tovan(), prompter, [&] { tovan().next(); }, &data->trail));
         } else {
             QVERIFY(tovan().locate(QStringLiteral("byxm"), QStringLiteral("王五")));
             prompter.answer(true);
@@ -130,7 +132,8 @@ private slots:
         }
         checkOnlyTrailRow({action, QString(), patient, QString(), changes}, from);
         // Storing with nothing changed writes nothing, so no trail row either.
-        QVERIFY(storingBooking(tovan(), prompter, [&] { tovan().post(); }, &data->trail));
+        QVERIFY(storingBooking(
+            tovan(), prompter, [&] { tovan().post(); }, &data->trail));
         QCOMPARE(trailRowCount(), 1);
     }
 

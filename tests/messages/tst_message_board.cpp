@@ -1,6 +1,6 @@
 // The message board against the test server and real sockets on 127.0.0.1: sending with its stored
-// copy, the receive tick and its failure path, two workstations through the real relay, the styling kept
-// in yh.ini and the day lists read back from djly.
+// copy and trail row, the receive tick and its failure path, two workstations through the real relay, the
+// styling kept in yh.ini and the day lists read back from djly.
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/gbk.h"

@@ -1,6 +1,6 @@
 // The photo dialog's rules against a test camera and the real server: rounding halves to even, the
 // sizes of a camera still and of a loaded file, fitting to the camera once per opening, the frame pushed
-// back inside the still, the cut, and storing the portrait into the current record.
+// back inside the still, the cut, and storing the portrait into the current record with its trail row.
 #include "common/errors.h"
 #include "db/data.h"
 #include "patients/jpeg.h"

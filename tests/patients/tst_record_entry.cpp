@@ -1,6 +1,6 @@
 // The record dialog's rules and "个人信息" against the real server: show in new and edit mode, the save's
 // checks and its one unit of writes, closing, the age rule, deleting the photo, and the record of a
-// bed's patient.
+// bed's patient; the trail rows of a save, of 个人信息 and of a photo removed.
 #include "beds/bed_board.h"
 #include "beds/bed_rules.h"
 #include "beds/bed_view_model.h"
