@@ -157,12 +157,15 @@ void BookingList::remove() {
 bool storingBooking(Dataset &bookings, Prompter &prompter, const std::function<void()> &step,
                     const AuditTrail *trail) {
     try {
-        if (trail && bookings.isModified()) {
+        // A value typed again is no change: the post writes nothing, so no row goes into the trail.
+        const QList<FieldChange> changes =
+            trail && bookings.isModified() ? pendingChanges(bookings) : QList<FieldChange>();
+        if (!changes.isEmpty()) {
             const bool adding = bookings.state() == Dataset::State::Insert;
             writeWithTrail(bookings, *trail,
                            bookingEntry(bookings,
                                         adding ? TrailAction::BookingAdded : TrailAction::BookingSaved,
-                                        pendingChanges(bookings)),
+                                        changes),
                            step);
         } else {
             step();

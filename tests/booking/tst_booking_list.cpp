@@ -131,7 +131,10 @@ private slots:
             list->remove();
         }
         checkOnlyTrailRow({action, QString(), patient, QString(), changes}, from);
-        // Storing with nothing changed writes nothing, so no trail row either.
+        // Storing with nothing changed writes nothing, so no trail row either; nor does a value typed again.
+        QVERIFY(storingBooking(
+            tovan(), prompter, [&] { tovan().post(); }, &data->trail));
+        tovan().setValue(QStringLiteral("byxm"), tovan().text(QStringLiteral("byxm")));
         QVERIFY(storingBooking(
             tovan(), prompter, [&] { tovan().post(); }, &data->trail));
         QCOMPARE(trailRowCount(), 1);
