@@ -1,5 +1,6 @@
-// Admission, discharge, cancel and bed order editor figures on the demo ward: statements sent by the
-// workstation and received by the server, and time, for one run of each workflow.
+// Admission, discharge, cancel, bed order editor, move and booking figures on the demo ward: statements
+// sent by the workstation and received by the server, and time, for one run of each workflow, once with
+// the trail (trail:1) and once on a ward whose server lacks the czjl table (trail:0).
 #include "admission/admission.h"
 #include "admission/bed_editor.h"
 #include "admission/cancel_admission.h"
@@ -16,6 +17,7 @@
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
+#include "support/trail_rows.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -33,8 +35,18 @@ public:
         return ward;
     }
 
-    void reset() {
-        TestDatabase::instance().freshWard(demoWardSql());
+    // With trail false the server lacks the trail table, as one set up before the trail existed.
+    void reset(bool trail) {
+        TestDatabase &db = TestDatabase::instance();
+        // The table comes back on its own, so that the fresh ward empties the tables instead of loading
+        // the schema again under this workstation's connections.
+        db.run(QStringLiteral("USE jb;\n") + trailTableDefinition());
+        db.freshWard(demoWardSql());
+        if (!trail)
+            db.run(QStringLiteral("DROP TABLE jb.czjl"));
+        data->trail.detect(data->jb);
+        if (data->trail.available() != trail)
+            qFatal("the trail is %s", trail ? "missing" : "there");
         prompter.clear();
         recordDialog.user = {};
         search.user = {};
@@ -114,6 +126,18 @@ private:
           editing(*data, prompter, ward_, board, items, beds, *this) {
         Clock::set(&clock_);
         dateformats::install();
+        data->trail.setWorkstation(trailWorkstation());
+    }
+    // The CREATE TABLE of czjl in schema.sql.
+    static QString trailTableDefinition() {
+        static const QString definition = [] {
+            const QString schema = readSourceFile(QStringLiteral("src/db/schema.sql"));
+            const qsizetype start = schema.indexOf(QStringLiteral("CREATE TABLE IF NOT EXISTS czjl"));
+            if (start < 0)
+                qFatal("schema.sql has no czjl");
+            return schema.mid(start, schema.indexOf(QLatin1Char(';'), start) - start + 1);
+        }();
+        return definition;
     }
     static WardContext cardiology() {
         WardContext ward;
@@ -147,18 +171,20 @@ QString workflowFault(const DemoWard &ward, const QString &bed, const QString &f
     return {};
 }
 
-// One workflow per iteration on the demo ward put back beforehand, both outside the timed region:
+// One workflow per iteration on the demo ward put back beforehand (with the trail table or without, as
+// the benchmark's argument says; with it the workflow leaves trailRows rows), both outside the timed region:
 // prepare selects and scripts the user, act is the workflow; the benchmark stops with an error when a
 // run went otherwise (see workflowFault). Statements include each statement's preparation on first use.
 void measureWorkflow(benchmark::State &state, const std::function<void(DemoWard &)> &prepare,
                      const std::function<void(DemoWard &)> &act, const QString &bed, const QString &field,
-                     const QString &expected) {
+                     const QString &expected, int trailRows = 1) {
     DemoWard &ward = DemoWard::instance();
+    const bool trail = state.range(0) != 0;
     quint64 statements = 0;
     quint64 questions = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ward.reset();
+        ward.reset(trail);
         prepare(ward);
         const quint64 sentBefore = ward.statementsSent();
         const quint64 questionsBefore = BenchWard::serverQuestions();
@@ -170,7 +196,10 @@ void measureWorkflow(benchmark::State &state, const std::function<void(DemoWard 
         statements += ward.statementsSent() - sentBefore;
         // Less the question that read the count.
         questions += BenchWard::serverQuestions() - questionsBefore - 1;
-        const QString fault = workflowFault(ward, bed, field, expected);
+        QString fault = workflowFault(ward, bed, field, expected);
+        if (fault.isEmpty() && trail && trailRowCount() != trailRows)
+            fault =
+                QStringLiteral("the workflow left %1 trail rows, not %2").arg(trailRowCount()).arg(trailRows);
         state.ResumeTiming();
         if (!fault.isEmpty()) {
             state.SkipWithError(fault.toUtf8().constData());
@@ -194,7 +223,7 @@ void admitBookingWithNewRecord(benchmark::State &state) {
             ward.saveInRecordDialog();
         },
         [](DemoWard &ward) { ward.admission.DBGridEh2DblClick(); }, QStringLiteral("8床"),
-        QStringLiteral("byxm"), QStringLiteral("林小燕"));
+        QStringLiteral("byxm"), QStringLiteral("林小燕"), 2); // the record saved, then the admission
 }
 
 // "既往入院": 张三's record picked in the search and admitted into the free civilian male bed 3床, the
@@ -253,13 +282,44 @@ void saveInBedEditor(benchmark::State &state) {
         QStringLiteral("jgys"), QStringLiteral("陈建国"));
 }
 
+// 马国栋 dragged from 1床 onto the free 3床.
+void moveOntoAFreeBed(benchmark::State &state) {
+    measureWorkflow(
+        state, [](DemoWard &) {},
+        [](DemoWard &ward) {
+            ward.board.ListView1DragDrop(ward.items.rowOfBed(QStringLiteral("1床")),
+                                         ward.items.rowOfBed(QStringLiteral("3床")));
+        },
+        QStringLiteral("3床"), QStringLiteral("byxm"), QStringLiteral("马国栋"));
+}
+
+// The first normal booking's contact person changed and "保存" (a single write of the booking).
+void saveBooking(benchmark::State &state) {
+    measureWorkflow(
+        state,
+        [](DemoWard &ward) {
+            ward.bookings.bookings().setValue(QStringLiteral("yyry"), QStringLiteral("联系人"));
+        },
+        [](DemoWard &ward) {
+            if (!ward.bookings.save())
+                qFatal("the booking was not saved");
+        },
+        QStringLiteral("1床"), QStringLiteral("byxm"), QStringLiteral("马国栋"));
+}
+
 // Each iteration reloads the demo ward outside the timed region, so a fixed count keeps the run short.
+// Each workflow runs with the trail and without it.
 constexpr int workflowRuns = 50;
-BENCHMARK(admitBookingWithNewRecord)->Unit(benchmark::kMillisecond)->Iterations(workflowRuns);
-BENCHMARK(admitReturningPatient)->Unit(benchmark::kMillisecond)->Iterations(workflowRuns);
-BENCHMARK(dischargeFromBedView)->Unit(benchmark::kMillisecond)->Iterations(workflowRuns);
-BENCHMARK(cancelFromBedView)->Unit(benchmark::kMillisecond)->Iterations(workflowRuns);
-BENCHMARK(saveInBedEditor)->Unit(benchmark::kMillisecond)->Iterations(workflowRuns);
+void withAndWithoutTrail(benchmark::internal::Benchmark *benchmark) {
+    benchmark->ArgName("trail")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(workflowRuns);
+}
+BENCHMARK(admitBookingWithNewRecord)->Apply(withAndWithoutTrail);
+BENCHMARK(admitReturningPatient)->Apply(withAndWithoutTrail);
+BENCHMARK(dischargeFromBedView)->Apply(withAndWithoutTrail);
+BENCHMARK(cancelFromBedView)->Apply(withAndWithoutTrail);
+BENCHMARK(saveInBedEditor)->Apply(withAndWithoutTrail);
+BENCHMARK(moveOntoAFreeBed)->Apply(withAndWithoutTrail);
+BENCHMARK(saveBooking)->Apply(withAndWithoutTrail);
 
 } // namespace
 

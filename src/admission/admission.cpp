@@ -166,6 +166,7 @@ void AdmissionWorkflows::DBGridEh2DblClick() {
         prefill.cyzd = booking.text(QStringLiteral("byzd2"));
         return enterNewRecord(request, admissionCaption(bedName));
     });
+    fullAdmission_ = TrailAction::AdmissionFromBooking;
     admitAndRecount(recordKept, Variant::Full, bookingId);
 }
 
@@ -179,6 +180,7 @@ void AdmissionWorkflows::btn3Click() {
     request.blankRecord = true;
     const bool recordKept = droppingBedEditOnError(
         data_.Ctemp, [&] { return enterNewRecord(request, admissionCaption(*view_.selectedBedName())); });
+    fullAdmission_ = TrailAction::AdmissionOfNewPatient;
     admitAndRecount(recordKept, Variant::Full);
 }
 
@@ -280,11 +282,16 @@ void AdmissionWorkflows::admitToBed(Variant variant, const QVariant &bookingId) 
         data_.scsql.execute(QStringLiteral("DELETE FROM rydj WHERE byxm = ? AND sfhmd = 0 AND ksmpy = ?"),
                             {record.value(QStringLiteral("byxm")), ward_.deptCode});
         showimg(bed);
+        TrailEntry entry{variant == Variant::Full ? fullAdmission_ : TrailAction::AdmissionOfReturningPatient,
+                         bed.text(QStringLiteral("mc")), record.text(QStringLiteral("byxm")),
+                         record.text(QStringLiteral("byid")), pendingChanges(bed)};
         bed.post();
         if (variant == Variant::Full) {
             record.setValue(QStringLiteral("gzrynb"), QStringLiteral("jb"));
+            entry.changes += prefixed(QStringLiteral("grzl"), pendingChanges(record));
             record.post();
         }
+        data_.trail.record(data_.jb, entry);
         unit.commit();
         board_.reportBedsWritten({bed.value(QStringLiteral("id")).toLongLong()});
     } catch (...) {

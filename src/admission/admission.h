@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/prompter.h"
+#include "db/audit_trail.h"
 #include "patients/record_entry.h"
 
 #include <QDateTime>
@@ -80,6 +81,8 @@ private:
     RecordDialogRunner &recordDialog_;
     ReturningSearchRunner &search_;
     AdmissionView &view_;
+    // The kind of a full admission the trail names (from a booking or of a new patient).
+    TrailAction fullAdmission_ = TrailAction::AdmissionOfNewPatient;
     QString lastPatientId_; // handed out, perhaps not stored yet
     bool running_ = false;  // a workflow is open (its dialogs are up): a second one does nothing
 };

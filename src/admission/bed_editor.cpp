@@ -154,7 +154,7 @@ bool BedEditor::Button9Click() {
 bool BedEditor::Button1Click() {
     for (const char *field : {"yybyxm", "yybyxb", "yybynb", "yybyln", "yysj", "yybyzd", "yyry"})
         setValue(QString::fromLatin1(field), QVariant());
-    return !storeBed();
+    return !storeBed(TrailAction::BedCleared);
 }
 
 bool BedEditor::BitBtn2Click() {
@@ -169,7 +169,7 @@ QString BedEditor::bedChangedMessage() {
     return QStringLiteral("床位已被其他工作站改动，本次修改没有保存。\r\r床位已重新读取，请核对后再操作！");
 }
 
-bool BedEditor::storeBed() {
+bool BedEditor::storeBed(TrailAction action) {
     Dataset &beds = bed();
     const Dataset::Checkpoint before = beds.checkpoint();
     try {
@@ -197,7 +197,13 @@ bool BedEditor::storeBed() {
             if (column < 0 || !sameStoredValue(now.rows[0][column], loaded[beds.fieldIndex(field)]))
                 throw RowConflictError(bedChangedMessage());
         }
+        const QString patientName = beds.text(QStringLiteral("byxm"));
+        const TrailEntry entry{
+            action, beds.text(QStringLiteral("mc")),
+            patientName.isEmpty() ? loaded[beds.fieldIndex(QStringLiteral("byxm"))].toString() : patientName,
+            beds.text(QStringLiteral("myid")), pendingChanges(beds)};
         beds.post();
+        data_.trail.record(data_.jb, entry);
         unit.commit();
         board_.reportBedsWritten({loaded[beds.fieldIndex(QStringLiteral("id"))].toLongLong()});
     } catch (const RowConflictError &) {

@@ -5,6 +5,7 @@
 
 #include "common/prompter.h"
 #include "db/trail_log.h"
+#include "db/audit_trail.h"
 
 #include <QString>
 #include <QStringList>
@@ -71,7 +72,7 @@ public:
     // workstation loaded. Otherwise nothing is written, the message says so, the bed view is re-read and
     // false is returned: the editor must close, its record is gone. Other errors are thrown with the
     // record as it was before the attempt.
-    bool storeBed();
+    bool storeBed(TrailAction action = TrailAction::EditorSaved);
     // A store met another workstation's change; the closing sequence then stores nothing.
     bool bedChangedElsewhere() const { return bedChangedElsewhere_; }
     void markBedChangedElsewhere() { bedChangedElsewhere_ = true; }

@@ -55,10 +55,15 @@ QStringList CancelAdmission::checkedFields() {
 
 void CancelAdmission::cancelUnit(Dataset &beds, OccupantSet set) {
     lockBedAsLoaded(beds, checkedFields(), bedChangedMessage());
+    const QString patientName = beds.text(QStringLiteral("byxm"));
+    const QString patientId = beds.text(QStringLiteral("myid"));
     clearOccupant(beds, set);
     if (set == OccupantSet::MainWindow)
         showimg(beds);
+    const TrailEntry entry{TrailAction::CancelledAdmission, beds.text(QStringLiteral("mc")), patientName,
+                           patientId, pendingChanges(beds)};
     beds.post();
+    data_.trail.record(data_.jb, entry);
 }
 
 void CancelAdmission::BitBtn6Click(const std::optional<BedItem> &selected) {

@@ -160,11 +160,16 @@ void Discharge::dischargeUnit(Dataset &beds, const QDate &date, OccupantSet set)
         data_.ccrygl.close(); // its row is not stored
         throw;
     }
+    const QString patientName = beds.text(QStringLiteral("byxm"));
+    const QString patientId = beds.text(QStringLiteral("myid"));
     clearOccupant(beds, set);
     if (set == OccupantSet::MainWindow)
         showimg(beds);
     try {
+        const TrailEntry entry{TrailAction::Discharge, beds.text(QStringLiteral("mc")), patientName,
+                               patientId, pendingChanges(beds)};
         beds.post();
+        data_.trail.record(data_.jb, entry);
     } catch (...) {
         data_.ccrygl.close(); // the discharge row goes with the rolled back unit
         throw;

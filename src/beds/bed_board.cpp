@@ -40,6 +40,13 @@ bool sameFieldValue(const QVariant &a, const QVariant &b) {
     return a == b;
 }
 
+QVector<QVariant> rowValues(const Dataset &beds, int row) {
+    QVector<QVariant> values;
+    for (const QString &field : beds.fieldNames())
+        values.append(beds.valueAt(row, field));
+    return values;
+}
+
 int orderNumber(const QString &text) {
     bool ok = false;
     const int number = text.trimmed().toInt(&ok);
@@ -126,6 +133,8 @@ BedBoard::MoveIcons BedBoard::Movedata(Dataset &beds, const QString &tmc, const 
                 throw RowConflictError(bedsChangedMessage());
     }
 
+    const QVector<QVariant> targetBefore = rowValues(beds, targetRow);
+    const QVector<QVariant> sourceBefore = rowValues(beds, sourceRow);
     MoveIcons icons;
     // The source first steps aside, so the two rows never hold the same order number.
     beds.moveTo(sourceRow);
@@ -148,6 +157,23 @@ BedBoard::MoveIcons BedBoard::Movedata(Dataset &beds, const QString &tmc, const 
     icons.bedNowNamedTarget = static_cast<int>(beds.value(QStringLiteral("img")).toLongLong());
     beds.post();
 
+    // The trail shows each bed under its name: what it held before and what it holds now (the rows
+    // exchanged their names, so the bed named smc is now the target row). The patient named is the one
+    // dragged, or the target's when a free bed was dragged onto it; the beds read from where that patient
+    // was to where the patient is now, and so do the changes.
+    const QStringList rowKey = {QStringLiteral("id")};
+    const bool sourceFree = isNullValue(sourceBefore[beds.fieldIndex(QStringLiteral("byxm"))]);
+    const QVector<QVariant> &moved = sourceFree ? targetBefore : sourceBefore;
+    const QList<FieldChange> sourceChanges =
+        prefixed(smc, rowChanges(beds, sourceBefore, rowValues(beds, targetRow), rowKey));
+    const QList<FieldChange> targetChanges =
+        prefixed(tmc, rowChanges(beds, targetBefore, rowValues(beds, sourceRow), rowKey));
+    data_.trail.record(beds.connection(),
+                       {TrailAction::Move,
+                        sourceFree ? tmc + QStringLiteral("→") + smc : smc + QStringLiteral("→") + tmc,
+                        trailText(moved[beds.fieldIndex(QStringLiteral("byxm"))]),
+                        trailText(moved[beds.fieldIndex(QStringLiteral("myid"))]),
+                        sourceFree ? targetChanges + sourceChanges : sourceChanges + targetChanges});
     unit.commit();
     reportBedsWritten({beds.valueAt(targetRow, QStringLiteral("id")).toLongLong(),
                        beds.valueAt(sourceRow, QStringLiteral("id")).toLongLong()});

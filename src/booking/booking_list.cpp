@@ -4,10 +4,31 @@
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/ward_context.h"
+#include "db/audit_trail.h"
 #include "db/data.h"
 
 namespace {
 const QString smallError = QStringLiteral("小错误");
+
+TrailEntry bookingEntry(const Dataset &bookings, TrailAction action, QList<FieldChange> changes) {
+    return {action, QString(), bookings.text(QStringLiteral("byxm")), bookings.text(QStringLiteral("byid")),
+            std::move(changes)};
+}
+
+// Runs a write of the bookings and its trail row as one unit; when the unit fails, the list is put back
+// as it was before the write, since the server kept nothing of it.
+void writeWithTrail(Dataset &bookings, const AuditTrail &trail, const TrailEntry &entry,
+                    const std::function<void()> &write) {
+    const Dataset::Checkpoint before = bookings.checkpoint();
+    try {
+        TrailUnit unit(trail, bookings.connection());
+        write();
+        unit.commit(entry);
+    } catch (...) {
+        bookings.rollbackTo(before);
+        throw;
+    }
+}
 
 QString bookingChangedMessage() {
     return QStringLiteral(
@@ -58,7 +79,9 @@ bool BookingList::appendBooking(const QList<std::pair<QString, QVariant>> &value
     InsertPermit permit(tovan);
     bool appended = false;
     // A pending change of the current booking is stored first.
-    if (!storingBooking(tovan, prompter_, [&] { appended = tovan.append(); }) || !appended)
+    if (!storingBooking(
+            tovan, prompter_, [&] { appended = tovan.append(); }, &data_.trail) ||
+        !appended)
         return false;
     tovan.setValue(QStringLiteral("djsj"), now);
     tovan.setValue(QStringLiteral("yysj"), now.addDays(1));
@@ -68,7 +91,9 @@ bool BookingList::appendBooking(const QList<std::pair<QString, QVariant>> &value
     for (const auto &[field, value] : values)
         tovan.setValue(field, value);
     try {
-        tovan.post();
+        writeWithTrail(tovan, data_.trail,
+                       bookingEntry(tovan, TrailAction::BookingAdded, pendingChanges(tovan)),
+                       [&] { tovan.post(); });
     } catch (...) {
         // A booking the server refused is not kept in the list, where a later move would store it.
         tovan.cancel();
@@ -97,7 +122,8 @@ bool BookingList::save() {
             return false;
         }
     }
-    return storingBooking(tovan, prompter_, [&] { tovan.post(); });
+    return storingBooking(
+        tovan, prompter_, [&] { tovan.post(); }, &data_.trail);
 }
 
 void BookingList::remove() {
@@ -112,13 +138,38 @@ void BookingList::remove() {
     }
     const QString question =
         QStringLiteral("删除") + tovan.text(QStringLiteral("byxm")) + QStringLiteral("的预约登记记录吗？");
-    if (prompter_.ask(question, QStringLiteral("我的决定"), Prompter::Icon::Question))
-        storingBooking(tovan, prompter_, [&] { tovan.remove(); });
+    if (prompter_.ask(question, QStringLiteral("我的决定"), Prompter::Icon::Question)) {
+        // A new booking not yet stored is only dropped: nothing is written.
+        if (tovan.state() == Dataset::State::Insert) {
+            tovan.remove();
+            return;
+        }
+        // The booking as stored: a pending edit is dropped by the delete.
+        const Dataset::Checkpoint shown = tovan.checkpoint();
+        tovan.cancel();
+        const TrailEntry entry = bookingEntry(tovan, TrailAction::BookingDeleted, removedRow(tovan));
+        tovan.rollbackTo(shown);
+        storingBooking(tovan, prompter_,
+                       [&] { writeWithTrail(tovan, data_.trail, entry, [&] { tovan.remove(); }); });
+    }
 }
 
-bool storingBooking(Dataset &bookings, Prompter &prompter, const std::function<void()> &step) {
+bool storingBooking(Dataset &bookings, Prompter &prompter, const std::function<void()> &step,
+                    const AuditTrail *trail) {
     try {
-        step();
+        // A value typed again is no change: the post writes nothing, so no row goes into the trail.
+        const QList<FieldChange> changes =
+            trail && bookings.isModified() ? pendingChanges(bookings) : QList<FieldChange>();
+        if (!changes.isEmpty()) {
+            const bool adding = bookings.state() == Dataset::State::Insert;
+            writeWithTrail(bookings, *trail,
+                           bookingEntry(bookings,
+                                        adding ? TrailAction::BookingAdded : TrailAction::BookingSaved,
+                                        changes),
+                           step);
+        } else {
+            step();
+        }
         return true;
     } catch (const RowConflictError &) {
         bookings.rereadCurrentRow();

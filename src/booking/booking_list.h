@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+class AuditTrail;
 class Dataset;
 class Tdata1;
 struct WardContext;
@@ -61,8 +62,10 @@ private:
 // Runs step, which may store or delete the current booking of bookings (a move, a save, an add). When
 // another workstation changed or deleted that booking meanwhile, the nurse is told, the unsaved edit is
 // dropped and the booking read again, so the list shows what is stored and the next step works; false
-// then. Other errors go on to the caller.
-bool storingBooking(Dataset &bookings, Prompter &prompter, const std::function<void()> &step);
+// then. Other errors go on to the caller. With a trail, a pending change of the current booking, which
+// step stores (every step given here posts a pending change), is stored with its trail row as one unit.
+bool storingBooking(Dataset &bookings, Prompter &prompter, const std::function<void()> &step,
+                    const AuditTrail *trail = nullptr);
 
 // One field's non-empty texts over a dataset, each followed by a carriage return. Opens the dataset
 // when it is closed and leaves it after its last row.

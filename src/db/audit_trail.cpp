@@ -144,6 +144,42 @@ QList<FieldChange> removedRow(const Dataset &dataset, const QStringList &skip) {
     return changes;
 }
 
+QList<FieldChange> addedRow(const Dataset &dataset, const QStringList &skip) {
+    QList<FieldChange> changes;
+    if (dataset.currentIndex() < 0)
+        return changes;
+    for (const QString &field : dataset.fieldNames()) {
+        if (skip.contains(field, Qt::CaseInsensitive))
+            continue;
+        const QString after = trailText(dataset.value(field));
+        if (!after.isEmpty())
+            changes.append({field, QString(), after});
+    }
+    return changes;
+}
+
+QList<FieldChange> rowChanges(const Dataset &dataset, const QVector<QVariant> &before,
+                              const QVector<QVariant> &after, const QStringList &skip) {
+    QList<FieldChange> changes;
+    const QStringList fields = dataset.fieldNames();
+    for (int column = 0; column < fields.size() && column < before.size() && column < after.size();
+         ++column) {
+        if (skip.contains(fields[column], Qt::CaseInsensitive))
+            continue;
+        const QString was = trailText(before[column]);
+        const QString now = trailText(after[column]);
+        if (was != now)
+            changes.append({fields[column], was, now});
+    }
+    return changes;
+}
+
+QList<FieldChange> prefixed(const QString &prefix, QList<FieldChange> changes) {
+    for (FieldChange &change : changes)
+        change.field = prefix + QLatin1Char('.') + change.field;
+    return changes;
+}
+
 QString encodeChanges(const QList<FieldChange> &changes) {
     QStringList lines;
     for (const FieldChange &change : changes)
@@ -176,4 +212,15 @@ void AuditTrail::record(Connection &jb, const TrailEntry &entry) const {
                {workstation_.userCode, workstation_.userName, workstation_.address, workstation_.deptCode,
                 trailActionCode(entry.action), entry.beds, entry.patientName, entry.patientId,
                 encodeChanges(entry.changes)});
+}
+
+TrailUnit::TrailUnit(const AuditTrail &trail, Connection &jb) : trail_(trail), jb_(jb) {
+    if (trail_.available() && !jb_.inTransaction())
+        transaction_.emplace(jb_);
+}
+
+void TrailUnit::commit(const TrailEntry &entry) {
+    trail_.record(jb_, entry);
+    if (transaction_)
+        transaction_->commit();
 }

@@ -7,8 +7,11 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVector>
+#include <optional>
 
-class Connection;
+#include "db/connection.h"
+
 class Dataset;
 
 // The user actions that write, each stored under its own code.
@@ -61,6 +64,14 @@ QList<FieldChange> pendingChanges(const Dataset &dataset, const QStringList &ski
 // The current row's stored fields as removed: each non-empty field with its value before, nothing after.
 QList<FieldChange> removedRow(const Dataset &dataset, const QStringList &skip = {});
 
+// The current row's fields as a new row: each non-empty field with nothing before and its value after.
+QList<FieldChange> addedRow(const Dataset &dataset, const QStringList &skip = {});
+// What differs between two versions of a row of the dataset (values in its column order), field by field.
+QList<FieldChange> rowChanges(const Dataset &dataset, const QVector<QVariant> &before,
+                              const QVector<QVariant> &after, const QStringList &skip = {});
+// The changes with each field named "prefix.field", for actions that change more than one row.
+QList<FieldChange> prefixed(const QString &prefix, QList<FieldChange> changes);
+
 // The changes as one text for czjl.bg, one field a line ("field<TAB>before<TAB>after", with backslash,
 // tab and line breaks escaped), and back.
 QString encodeChanges(const QList<FieldChange> &changes);
@@ -92,4 +103,20 @@ public:
 private:
     Workstation workstation_;
     bool available_ = false;
+};
+
+// The unit of one action's writes and its trail row. It begins a transaction when the trail is available
+// and the connection is not yet in one (a single post becomes a unit of the post and its row); without a
+// trail it adds nothing, so a server without czjl sees the statements it saw before. Rolled back unless
+// commit() is reached.
+class TrailUnit {
+public:
+    TrailUnit(const AuditTrail &trail, Connection &jb);
+    // Writes the entry's row and commits the unit this began.
+    void commit(const TrailEntry &entry);
+
+private:
+    const AuditTrail &trail_;
+    Connection &jb_;
+    std::optional<Transaction> transaction_;
 };

@@ -189,7 +189,17 @@ void PhotoCapture::Button6Click() {
             throw WardError(QStringLiteral("没有当前的个人资料"));
         grzl.edit();
         grzl.setValue(QStringLiteral("gzz_2"), jpeg);
-        grzl.post();
+        const TrailEntry entry{TrailAction::PhotoStored, QString(), grzl.text(QStringLiteral("byxm")),
+                               grzl.text(QStringLiteral("byid")), pendingChanges(grzl)};
+        const Dataset::Checkpoint before = grzl.checkpoint();
+        try {
+            TrailUnit unit(data_.trail, data_.jb);
+            grzl.post();
+            unit.commit(entry);
+        } catch (...) {
+            grzl.rollbackTo(before); // the server kept neither the photo nor its trail row
+            throw;
+        }
     } catch (const std::exception &) {
         grzl.cancel();
     }

@@ -138,10 +138,24 @@ bool RecordEntry::btn2Click(const Shown &shown) {
         // Record, initials, bed row and the beds holding the record: all of it is stored, or none.
         Transaction unit(data_.jb);
         grzl.setValue(QStringLiteral("xmpy"), pinyinInitialsOfName(grzl.text(QStringLiteral("byxm"))));
+        // A new record's first save shows all it holds: the row stored as the dialog opened is its start.
+        TrailEntry entry{TrailAction::RecordSaved, QString(), grzl.text(QStringLiteral("byxm")),
+                         grzl.text(QStringLiteral("byid")),
+                         request_.newRecord && !result_.recordSaved ? addedRow(grzl) : pendingChanges(grzl)};
         grzl.post();
-        if (bed.isOpen())
+        if (bed.isOpen()) {
+            if (bed.currentIndex() >= 0) {
+                entry.beds = bed.text(QStringLiteral("mc"));
+                entry.changes += prefixed(entry.beds, pendingChanges(bed));
+            }
             bed.post();
+        }
         const QVariant key = grzl.value(QStringLiteral("byid"));
+        // The beds holding the record as they are before it is written into them, for the trail.
+        const QueryResult holdingBefore =
+            data_.trail.available()
+                ? data_.jb.query(QStringLiteral("SELECT * FROM cwbh WHERE myid = ? FOR UPDATE"), {key})
+                : QueryResult();
         data_.scsql.execute(
             QStringLiteral(
                 "UPDATE cwbh SET byzwid = ?, ksnb = ?, ryzd = ?, zyh = ?, id_1 = ? WHERE myid = ?"),
@@ -155,7 +169,9 @@ bool RecordEntry::btn2Click(const Shown &shown) {
             holding.moveTo(row);
             bedIcon_(holding);
             holding.post();
+            addHoldingBedChanges(entry, holding, holdingBefore);
         }
+        data_.trail.record(data_.jb, entry);
         unit.commit();
     } catch (const RowConflictError &) {
         grzl.rollbackTo(recordBefore);
@@ -172,6 +188,28 @@ bool RecordEntry::btn2Click(const Shown &shown) {
     result_.recordKept = true;
     rereadBed();
     return true;
+}
+
+// What the record's save wrote into the current row of holding, a bed holding the record, as its row in
+// before (read ahead of the write) shows it; the bed is named among the entry's beds.
+void RecordEntry::addHoldingBedChanges(TrailEntry &entry, const Dataset &holding, const QueryResult &before) {
+    const QVariant id = holding.value(QStringLiteral("id"));
+    const int idColumn = before.columnIndex(QStringLiteral("id"));
+    for (const QVector<QVariant> &row : before.rows) {
+        if (idColumn < 0 || row[idColumn] != id)
+            continue;
+        QVector<QVariant> after;
+        for (const QString &field : holding.fieldNames())
+            after.append(holding.value(field));
+        const QString bedName = holding.text(QStringLiteral("mc"));
+        const QList<FieldChange> changes = rowChanges(holding, row, after);
+        if (changes.isEmpty())
+            return;
+        entry.changes += prefixed(bedName, changes);
+        if (!entry.beds.split(QStringLiteral("、")).contains(bedName))
+            entry.beds += (entry.beds.isEmpty() ? QString() : QStringLiteral("、")) + bedName;
+        return;
+    }
 }
 
 // Another workstation changed the bed or the record meanwhile (on a cluster this may show only as the
@@ -228,7 +266,21 @@ void RecordEntry::SpeedButton5Click() {
     if (!grzl.isOpen() || grzl.currentIndex() < 0)
         return;
     grzl.setValue(QStringLiteral("gzz_2"), QVariant());
-    grzl.post();
+    const TrailEntry entry{TrailAction::PhotoStored, QString(), grzl.text(QStringLiteral("byxm")),
+                           grzl.text(QStringLiteral("byid")), pendingChanges(grzl)};
+    if (entry.changes.isEmpty()) {
+        grzl.post(); // no photo to remove: nothing is written
+        return;
+    }
+    const Dataset::Checkpoint before = grzl.checkpoint();
+    try {
+        TrailUnit unit(data_.trail, data_.jb);
+        grzl.post();
+        unit.commit(entry);
+    } catch (...) {
+        grzl.rollbackTo(before);
+        throw;
+    }
 }
 
 QByteArray RecordEntry::photo() const {

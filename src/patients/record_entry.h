@@ -12,6 +12,7 @@
 #include <functional>
 
 class Connection;
+#include "db/audit_trail.h"
 #include "db/dataset.h"
 class Tdata1;
 struct WardContext;
@@ -110,6 +111,7 @@ private:
     void storeNewRecord();
     void rereadBed();
     void rebaseBedOnStored(const Dataset::Checkpoint &pending);
+    static void addHoldingBedChanges(TrailEntry &entry, const Dataset &holding, const QueryResult &before);
 
     Tdata1 &data_;
     Prompter &prompter_;

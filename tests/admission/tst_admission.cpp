@@ -1,6 +1,7 @@
 // The admission workflows against the real server: their refusals in order, the booked patient with a
 // new or a found record, new and returning patients, the patient key, a write refused midway, two
-// workstations admitting into one bed and a double-click that comes twice.
+// workstations admitting into one bed and a double-click that comes twice; the trail row of each kind
+// of admission, none for a refused or lost one, and a server without the trail table.
 #include "admission/admission.h"
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
@@ -13,6 +14,7 @@
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
+#include "support/trail_rows.h"
 #include "support/ward_fixtures.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -152,6 +154,7 @@ Call bedTakenCall() {
 } // namespace
 
 Q_DECLARE_METATYPE(Workflow)
+Q_DECLARE_METATYPE(TrailAction)
 
 class TestAdmission : public QObject {
     Q_OBJECT
@@ -198,6 +201,14 @@ class TestAdmission : public QObject {
             }
         }
         return rows;
+    }
+    // The patients of the admissions in the trail, oldest first.
+    QStringList admissionsInTrail() {
+        QStringList patients;
+        for (const StoredTrailRow &row : trailRows())
+            if (row.dz.startsWith(QStringLiteral("admission")))
+                patients << row.byxm;
+        return patients;
     }
     QString newestRecordKey() {
         return db.scalar(QStringLiteral("SELECT MAX(byid) FROM jb.grzl WHERE byid > '2026123'")).toString();
@@ -384,6 +395,79 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.grzl")).toInt(), 5);
     }
 
+    void eachAdmissionLeavesItsTrailRow_data() {
+        QTest::addColumn<Workflow>("workflow");
+        QTest::addColumn<QString>("bedName");
+        QTest::addColumn<TrailAction>("action");
+        QTest::addColumn<QString>("patient");
+        QTest::addColumn<QString>("patientId");
+        QTest::addColumn<QString>("changes"); // as stored in bg
+        QTest::newRow("from a booking, a record picked")
+            << Workflow::Booking << QStringLiteral("2床") << TrailAction::AdmissionFromBooking
+            << QStringLiteral("张三") << QStringLiteral("20261201080000")
+            << QStringLiteral("img\t1\t5\nbyxm\t\t张三\nbyxb\t\t男\nbyln\t\t30\nksnb\t\t地方\n"
+                              "rysj\t\t2026-12-31\nryrq\t\t2026-12-31\ndyrq\t\t2026-12-30\ndyts\t\t1\n"
+                              "ybdy\t\t1天\njlsj\t\t2026-12-31 09:30:00\nmyid\t\t20261201080000\n"
+                              "zyid\t\t110101\nid_1\t\t110101\nzyh\t\tZ001\nbyzwid\t\tSB01\n"
+                              "ryzd\t\t冠心病\ncyzd\t\t高血压\njgys\t\t刘医生\nsfzy\t\t1\n"
+                              "grzl.gzrynb\txhs\tjb");
+        QTest::newRow("returning patient")
+            << Workflow::ReturningPatient << QStringLiteral("3床") << TrailAction::AdmissionOfReturningPatient
+            << QStringLiteral("张三丰") << QStringLiteral("20261201080002")
+            << QStringLiteral("img\t2\t9\nbyxm\t\t张三丰\nbyxb\t\t男\nbyln\t\t77\nksnb\t\t地方\n"
+                              "rysj\t\t2026-12-31\nryrq\t\t2026-12-31\ndyrq\t\t2026-12-30\ndyts\t\t1\n"
+                              "ybdy\t\t1天\njlsj\t\t2026-12-31 09:30:00\nmyid\t\t20261201080002\n"
+                              "zyid\t\t110103\nid_1\t\t110103\nzyh\t\tZ003\nryzd\t\t心衰");
+        QTest::newRow("new patient") << Workflow::NewPatient << QStringLiteral("2床")
+                                     << TrailAction::AdmissionOfNewPatient << QStringLiteral("新患者")
+                                     << QStringLiteral("20261231093000")
+                                     << QStringLiteral(
+                                            "img\t1\t5\nbyxm\t\t新患者\nbyxb\t\t男\nbyln\t\t40\n"
+                                            "ksnb\t\t地方\nryrq\t\t2026-12-31\ndyrq\t\t2026-12-30\n"
+                                            "dyts\t\t1\nybdy\t\t1天\njlsj\t\t2026-12-31 09:30:00\n"
+                                            "myid\t\t20261231093000\nsfzy\t\t0\ngrzl.gzrynb\txhs\tjb");
+    }
+    void eachAdmissionLeavesItsTrailRow() {
+        QFETCH(Workflow, workflow);
+        QFETCH(QString, bedName);
+        QFETCH(TrailAction, action);
+        QFETCH(QString, patient);
+        QFETCH(QString, patientId);
+        QFETCH(QString, changes);
+        ws->data->trail.setWorkstation(trailWorkstation());
+        ws->select(bedName);
+        ws->currentBooking(1);
+        ws->prompter.answer(true);
+        ws->pickInSearch(workflow == Workflow::Booking ? QStringLiteral("张三") : QStringLiteral("张三丰"));
+        if (workflow == Workflow::NewPatient)
+            ws->saveInRecordDialog([this] { ws->data->grzl.setValue(QStringLiteral("bynl"), 40); });
+        const QDateTime from = serverNow();
+        run(*ws, workflow);
+        QCOMPARE(bed(QStringLiteral("byxm"), bedName == QStringLiteral("2床") ? 2 : 3).toString(), patient);
+        const QList<StoredTrailRow> rows = trailRows();
+        // A new patient's record was saved in its dialog first, as an action of its own.
+        QCOMPARE(rows.size(), workflow == Workflow::NewPatient ? 2 : 1);
+        if (workflow == Workflow::NewPatient)
+            QCOMPARE(rows[0].dz, trailActionCode(TrailAction::RecordSaved));
+        checkLastTrailRow({action, bedName, patient, patientId, decodeChanges(changes)}, from);
+    }
+
+    void withoutTheTrailTableAdmissionsWorkAsBefore() {
+        ws.reset();
+        db.run(QStringLiteral("DROP TABLE jb.czjl"));
+        ws = std::make_unique<Workstation>(folder.path());
+        QVERIFY(!ws->data->trail.available());
+        ws->select(QStringLiteral("2床"));
+        ws->currentBooking(2);
+        ws->prompter.answer(true);
+        ws->saveInRecordDialog();
+        ws->admission.DBGridEh2DblClick();
+        QCOMPARE(ws->prompter.calls.size(), 1); // only the question
+        QCOMPARE(bed(QStringLiteral("byxm"), 2).toString(), QStringLiteral("李四"));
+        QCOMPARE(bookingsLeft(), (QList<int>{1, 3, 4, 5, 6}));
+        QVERIFY(!ws->data->jb.inTransaction());
+    }
+
     void dayCountStartsAtOne_data() {
         QTest::addColumn<int>("daysAgo");
         QTest::addColumn<int>("dyts");
@@ -514,6 +598,8 @@ private slots:
         QTest::newRow("bed store") << QStringLiteral("BEFORE UPDATE ON jb.cwbh") << QStringLiteral("no bed");
         QTest::newRow("record status")
             << QStringLiteral("BEFORE UPDATE ON jb.grzl") << QStringLiteral("no status");
+        QTest::newRow("trail row") << QStringLiteral("BEFORE INSERT ON jb.czjl")
+                                   << QStringLiteral("no trail");
     }
     void writeRefusedMidwayLeavesTheDatabaseAsItWas() {
         QFETCH(QString, trigger);
@@ -528,6 +614,7 @@ private slots:
         const QStringList before = tablesOnServer();
         ws->admission.DBGridEh2DblClick();
         QCOMPARE(tablesOnServer(), before);
+        QCOMPARE(trailRowCount(), 0);
         QCOMPARE(ws->prompter.calls.size(), 2);
         QCOMPARE(ws->prompter.calls[1], ScriptedPrompter::told(refused + QLatin1Char('.'),
                                                                QStringLiteral("Vexbel系统"), Icon::Error));
@@ -667,6 +754,9 @@ private slots:
         QCOMPARE(
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.cwbh WHERE myid = '20261201080000'")).toInt(),
             1);
+        // The trail holds the other's admission and its record saved in its dialog, nothing of this one.
+        QCOMPARE(admissionsInTrail(), QStringList{QStringLiteral("李四")});
+        QCOMPARE(trailRowCount(), 2);
         // Only the other workstation's booking went; 张三's stay, as does his record's status.
         QCOMPARE(bookingsLeft(), (QList<int>{1, 3, 4, 5, 6}));
         QCOMPARE(record(QStringLiteral("gzrynb"), QStringLiteral("20261201080000")).toString(),
@@ -784,6 +874,9 @@ private slots:
                 1);
             QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.cwbh WHERE byxm IS NOT NULL")).toInt(),
                      2);
+            // One admission in the trail, the winner's; besides it only the two records saved.
+            QCOMPARE(admissionsInTrail(), QStringList{inBed});
+            QCOMPARE(trailRowCount(), 3);
             // The loser's view was read again and shows the winner's patient.
             QCOMPARE(loser.items.item(loser.items.rowOfBed(QStringLiteral("2床"))).patientName(), inBed);
             QVERIFY(!ws->data->jb.inTransaction());

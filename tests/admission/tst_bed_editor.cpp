@@ -1,6 +1,7 @@
 // The bed order editor against the real server: opening on a double-click, the booked-date preset,
 // the checks of "保存" in their order, "清空占床", the closing sequence whatever the way out, a store
-// refused by the server, a save racing another workstation, and the window itself with its 历史 list.
+// refused by the server, a save racing another workstation, the trail rows of a save and of "清空占床",
+// and the window itself with its 历史 list.
 #include "admission/bed_editor.h"
 #include "admission/cancel_admission.h"
 #include "admission/discharge.h"
@@ -15,6 +16,7 @@
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
+#include "support/trail_rows.h"
 #include "support/typing.h"
 #include "support/ward_fixtures.h"
 
@@ -325,6 +327,87 @@ INSERT INTO jb.cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img) VALUES (11, 'XNK',
         QCOMPARE(prompter.calls, QList<Call>());
     }
 
+    void saveAndClearingLeaveTheirTrailRows() {
+        data->trail.setWorkstation(trailWorkstation());
+        const QDateTime from = serverNow();
+        runner.play = [](BedEditor &editor) {
+            editor.setValue(QStringLiteral("jgys"), QStringLiteral("王医生"));
+            editor.setValue(QStringLiteral("szys"), QStringLiteral("孔琴")); // as it was: no change
+            QVERIFY(editor.Button9Click());
+        };
+        doubleClick(QStringLiteral("1床"));
+        // With the booked date the editor presets on showing; the closing store finds nothing more to write.
+        checkOnlyTrailRow({TrailAction::EditorSaved,
+                           QStringLiteral("1床"),
+                           QStringLiteral("张三"),
+                           QStringLiteral("20261201080000"),
+                           {{QStringLiteral("jgys"), QStringLiteral("孔琴"), QStringLiteral("王医生")},
+                            {QStringLiteral("yysj"), QString(), QStringLiteral("2027-01-03")}}},
+                          from);
+        if (QTest::currentTestFailed())
+            return;
+
+        runner.play = [](BedEditor &editor) { QVERIFY(!editor.Button1Click()); };
+        doubleClick(QStringLiteral("3床"));
+        const QDateTime to = serverNow();
+        const QList<StoredTrailRow> rows = trailRows();
+        QCOMPARE(rows.size(), 3);
+        const QString key = QStringLiteral("20261202080000");
+        checkTrailRow(
+            rows[1],
+            {TrailAction::BedCleared, QStringLiteral("3床"), QStringLiteral("王芳"), key,
+             decodeChanges(QStringLiteral("yybyxm\t赵敏\t\nyybyxb\t女\t\nyybynb\t部队\t\nyybyln\t25\t\n"
+                                          "yysj\t2027-01-02\t\nyybyzd\t心律失常\t\nyyry\t孔琴\t"))},
+            from, to);
+        if (QTest::currentTestFailed())
+            return;
+        // The editor closing stores the new icon: a save of its own.
+        checkTrailRow(rows[2],
+                      {TrailAction::EditorSaved,
+                       QStringLiteral("3床"),
+                       QStringLiteral("王芳"),
+                       key,
+                       {{QStringLiteral("img"), QStringLiteral("28"), QStringLiteral("8")}}},
+                      from, to);
+    }
+
+    void aRefusedTrailRowLeavesTheBedAsItWas() {
+        db.run(QStringLiteral("CREATE TRIGGER jb.refuse_bed_write BEFORE INSERT ON jb.czjl FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'trail refused'"));
+        const QString before = rowOnServer(QStringLiteral("1床"));
+        runner.play = [&](BedEditor &editor) {
+            editor.setValue(QStringLiteral("jgys"), QStringLiteral("王医生"));
+            QVERIFY(!guarded(prompter, [&] { editor.Button9Click(); }));
+            QCOMPARE(editor.text(QStringLiteral("jgys")), QStringLiteral("王医生"));
+            QVERIFY(!data->jb.inTransaction());
+        };
+        doubleClick(QStringLiteral("1床"));
+        QCOMPARE(rowOnServer(QStringLiteral("1床")), before);
+        QCOMPARE(trailRowCount(), 0);
+        QCOMPARE(prompter.calls.size(), 2); // the save, then the closing store
+        QVERIFY2(prompter.calls[0].text.contains(QStringLiteral("trail refused")),
+                 qPrintable(prompter.calls[0].text));
+    }
+
+    void withoutTheTrailTableTheEditorStoresAsBefore() {
+        db.run(QStringLiteral("DROP TABLE jb.czjl"));
+        data = connectedDataModule(folder.path());
+        board = std::make_unique<BedBoard>(*data, prompter, ward, *items, *view);
+        editing = std::make_unique<BedEditing>(*data, prompter, ward, *board, *items, *view, runner);
+        board->refreshBedView();
+        QVERIFY(!data->trail.available());
+        runner.play = [](BedEditor &editor) {
+            editor.setValue(QStringLiteral("jgys"), QStringLiteral("王医生"));
+            QVERIFY(editor.Button9Click());
+            QVERIFY(!editor.Button1Click());
+        };
+        doubleClick(QStringLiteral("3床"));
+        QCOMPARE(onServer(QStringLiteral("jgys"), QStringLiteral("3床")).toString(),
+                 QStringLiteral("王医生"));
+        QVERIFY(isNullValue(onServer(QStringLiteral("yybyxm"), QStringLiteral("3床"))));
+        QCOMPARE(prompter.calls, QList<Call>());
+    }
+
     void storesReportTheirBed_data() {
         QTest::addColumn<QString>("action"); // what the user does before the editor closes
         QTest::addColumn<int>("reports");
@@ -444,6 +527,7 @@ INSERT INTO jb.cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img) VALUES (11, 'XNK',
         };
         doubleClick(QStringLiteral("1床"));
         QCOMPARE(rowOnServer(QStringLiteral("1床")), before);
+        QCOMPARE(trailRowCount(), 0);
         QCOMPARE(prompter.calls.size(), 2); // the save, then the closing store
         for (const Call &call : prompter.calls) {
             QCOMPARE(call.caption, generalErrorCaption());
@@ -488,6 +572,7 @@ INSERT INTO jb.cwbh (id, ksmpy, mc, mmyid, bcnb, myidid, img) VALUES (11, 'XNK',
         doubleClick(QStringLiteral("1床"));
         QCOMPARE(rowOnServer(QStringLiteral("1床")), afterOther);
         QCOMPARE(prompter.calls, QList<Call>{smallError(BedEditor::bedChangedMessage())});
+        QCOMPARE(trailRowCount(), 0); // nothing stored, nothing in the trail
         // The view was read again and shows the other workstation's bed.
         QCOMPARE(items->item(rowOf(QStringLiteral("1床"))).patientName(),
                  db.scalar(QStringLiteral("SELECT IFNULL(byxm, '') FROM jb.cwbh WHERE id = 1")).toString());

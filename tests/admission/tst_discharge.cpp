@@ -1,6 +1,7 @@
 // Discharge and cancel of an admission against the real server, from the bed view and from the bed order
 // editor: the discharge date around 08:00, the cancel window, the checks and their order, the discharge
-// row and the emptied bed, a write refused half-way, and other workstations changing or locking the bed.
+// row and the emptied bed, a write refused half-way, and other workstations changing or locking the bed;
+// the trail row of each way, none when the unit is refused or lost, and a server without the trail table.
 #include "admission/cancel_admission.h"
 #include "admission/discharge.h"
 #include "beds/bed_board.h"
@@ -11,6 +12,7 @@
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
+#include "support/trail_rows.h"
 #include "support/ward_fixtures.h"
 
 #include <QSet>
@@ -155,6 +157,82 @@ private slots:
         Clock::set(nullptr);
         ws.reset();
         db.run(QStringLiteral("DROP TRIGGER IF EXISTS jb.refuse_bed_write"));
+    }
+
+    // --- the trail ---
+    void eachWayLeavesItsTrailRow_data() {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<QString>("changes"); // as stored in bg
+        // The stay's fields go in every way; the main window's set also empties the second person and the
+        // bed's relation fields and sets the icon; the editor's cancel leaves the flags NULL.
+        const QString stay = QStringLiteral(
+            "byxm\t张三\t\nbyxb\t男\t\nbyln\t40\t\nksnb\t地方\t\nrysj\t2024-03-01\t\nryrq\t2024-03-01\t\n"
+            "myid\t20261201080000\t\nzyh\tZ001\t\n");
+        const QString view = QStringLiteral("img\t5\t1\n") + stay +
+                             QStringLiteral("byzwid\tZ1\t\nryzd\t冠心病\t\nszys\t陈医生\t\nyybynb\t地方\t\n"
+                                            "phxm\t李子\t\nphxb\t男\t\nphln\t60\t\nphid\tP1\t\nhldj\t一级\t\n"
+                                            "zyts\t3\t\nsfjnl\t1\t0\ncfw\t1\t0\nsfjcrl\t1\t0");
+        const QString editor =
+            stay + QStringLiteral("ryzd\t冠心病\t\nszys\t陈医生\t\nhldj\t一级\t\nzyts\t3\t\n");
+        QTest::newRow(qPrintable(way(DischargeInView))) << DischargeInView << view;
+        QTest::newRow(qPrintable(way(DischargeInEditor)))
+            << DischargeInEditor << editor + QStringLiteral("sfjnl\t1\t0\ncfw\t1\t0\nsfjcrl\t1\t0");
+        QTest::newRow(qPrintable(way(CancelInView))) << CancelInView << view;
+        QTest::newRow(qPrintable(way(CancelInEditor)))
+            << CancelInEditor << editor + QStringLiteral("sfjnl\t1\t\ncfw\t1\t\nsfjcrl\t1\t");
+    }
+    void eachWayLeavesItsTrailRow() {
+        QFETCH(Way, way);
+        QFETCH(QString, changes);
+        ws->data->trail.setWorkstation(trailWorkstation());
+        const QDateTime from = serverNow();
+        if (way == DischargeInEditor || way == CancelInEditor)
+            ws->openInEditor(QStringLiteral("1床")).setValue(QStringLiteral("cyzd"), QStringLiteral("好转"));
+        prompter.answer(true);
+        ws->run(way, QStringLiteral("1床"));
+        QVERIFY(onServer(QStringLiteral("byxm"), 1).isNull());
+        // A discharge diagnosis typed in the editor and emptied with the stay changes nothing stored.
+        const bool discharge = way == DischargeInView || way == DischargeInEditor;
+        checkOnlyTrailRow({discharge ? TrailAction::Discharge : TrailAction::CancelledAdmission,
+                           QStringLiteral("1床"), QStringLiteral("张三"), QStringLiteral("20261201080000"),
+                           decodeChanges(changes)},
+                          from);
+    }
+
+    void aRefusedTrailRowLeavesNeitherTheStayNorTheBed_data() {
+        QTest::addColumn<Way>("way");
+        for (Way w : {DischargeInView, DischargeInEditor, CancelInView, CancelInEditor})
+            QTest::newRow(qPrintable(way(w))) << w;
+    }
+    void aRefusedTrailRowLeavesNeitherTheStayNorTheBed() {
+        QFETCH(Way, way);
+        db.admin().executeText(
+            QStringLiteral("CREATE TRIGGER jb.refuse_bed_write BEFORE INSERT ON jb.czjl FOR EACH "
+                           "ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no trail'"));
+        const QStringList before = everyBedAndStay();
+        prompter.answer(true);
+        ws->run(way, QStringLiteral("1床"));
+        QCOMPARE(everyBedAndStay(), before);
+        QCOMPARE(trailRowCount(), 0);
+        QCOMPARE(prompter.calls.size(), 2);
+        QCOMPARE(prompter.calls[1], ScriptedPrompter::told(QStringLiteral("no trail."),
+                                                           QStringLiteral("Vexbel系统"), Icon::Error));
+        QVERIFY(!ws->data->jb.inTransaction());
+        QCOMPARE(ws->data->Ctemp.text(QStringLiteral("byxm")), QStringLiteral("张三"));
+    }
+
+    void withoutTheTrailTableDischargeAndCancelWorkAsBefore() {
+        ws.reset();
+        db.run(QStringLiteral("DROP TABLE jb.czjl"));
+        ws = std::make_unique<Workstation>(folder.path(), prompter);
+        QVERIFY(!ws->data->trail.available());
+        prompter.answer(true).answer(true);
+        ws->run(DischargeInView, QStringLiteral("1床"));
+        ws->run(CancelInEditor, QStringLiteral("3床"));
+        QCOMPARE(prompter.calls.size(), 2); // the two questions
+        QVERIFY(onServer(QStringLiteral("byxm"), 1).isNull());
+        QVERIFY(onServer(QStringLiteral("byxm"), 3).isNull());
+        QCOMPARE(stays(), 1);
     }
 
     // --- discharge ---
@@ -516,6 +594,7 @@ private slots:
         QCOMPARE(prompter.calls[1], ScriptedPrompter::told(QStringLiteral("disk full."),
                                                            QStringLiteral("Vexbel系统"), Icon::Error));
         QVERIFY(!ws->data->jb.inTransaction());
+        QCOMPARE(trailRowCount(), 0);
         if (inEditor) {
             // The editor keeps what was typed, the patient still in the bed.
             QCOMPARE(outcome, BedWorkflowOutcome::Failed);
@@ -535,6 +614,7 @@ private slots:
         QCOMPARE(prompter.calls.size(), 1);
         QVERIFY(onServer(QStringLiteral("byxm"), 1).isNull());
         QCOMPARE(stays(), way == DischargeInView || way == DischargeInEditor ? 1 : 0);
+        QCOMPARE(trailRowCount(), 1);
     }
 
     void bedChangedElsewhereWritesNothing_data() {
@@ -601,6 +681,7 @@ private slots:
         QCOMPARE(prompter.calls[2],
                  ScriptedPrompter::told(Discharge::bedChangedMessage(), smallError, Icon::Error));
         QCOMPARE(other.items.item(other.rowOf(QStringLiteral("1床"))).patientName(), QString());
+        QCOMPARE(trailRowCount(), 1); // the loser's discharge left no row
     }
 
     void twoWorkstationsDischargeTheSameBedAtOnce() {
@@ -627,6 +708,11 @@ private slots:
             QCOMPARE(loser.calls.last(),
                      ScriptedPrompter::told(Discharge::bedChangedMessage(), smallError, Icon::Error));
             QVERIFY(db.scalar(QStringLiteral("SELECT byxm FROM jb.cwbh WHERE id = 1")).isNull());
+            // Exactly the winner's discharge is in the trail.
+            const QList<StoredTrailRow> trail = trailRows();
+            QCOMPARE(trail.size(), 1);
+            QCOMPARE(trail[0].dz, trailActionCode(TrailAction::Discharge));
+            QCOMPARE(trail[0].byxm, QStringLiteral("张三"));
             cleanup();
         }
     }

@@ -1,6 +1,7 @@
 // The bed board against the real server: the bed view's items, the hidden-bed rule, rebuilds without a
 // selection, and moves, including a failing write, a move racing another workstation and moves meeting
-// another workstation's locks; the beds a move reports, and the re-read of beds another workstation wrote.
+// another workstation's locks; the beds a move reports, a move's trail row, and the re-read of beds
+// another workstation wrote.
 #include "beds/bed_board.h"
 #include "beds/bed_view_model.h"
 #include "common/errors.h"
@@ -9,6 +10,7 @@
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
+#include "support/trail_rows.h"
 #include "support/ward_fixtures.h"
 
 #include <QAbstractItemModelTester>
@@ -201,6 +203,94 @@ private slots:
         QCOMPARE(view->captions[2], QStringLiteral("空军人男床0张"));
     }
 
+    void aMoveLeavesItsTrailRow_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("beds"); // from where the patient was to where the patient is
+        QTest::addColumn<QString>("patient");
+        QTest::addColumn<QString>("patientId");
+        QTest::addColumn<QString>("changes"); // as stored in bg
+        // Each bed's fields before and after, under the bed's name: the patient's fields go with the patient,
+        // the bed's own (name, order number, kind, booking) stay.
+        const QList<std::pair<QString, QString>> zhangSan = {
+            {QStringLiteral("byxm"), QStringLiteral("张三")},
+            {QStringLiteral("byxb"), QStringLiteral("男")},
+            {QStringLiteral("byln"), QStringLiteral("40")},
+            {QStringLiteral("ksnb"), QStringLiteral("地方")},
+            {QStringLiteral("myid"), QStringLiteral("20261201080000")},
+            {QStringLiteral("zyh"), QStringLiteral("Z001")},
+            {QStringLiteral("ryzd"), QStringLiteral("冠心病")},
+            {QStringLiteral("phxm"), QStringLiteral("李子")}};
+        // The bed he leaves (his fields before, nothing after) or the bed he comes to, after its icon
+        // ("before|after").
+        const auto zhangSanIn = [&](const QString &bed, const QString &img, bool leaving) {
+            QList<FieldChange> changes = {
+                {QStringLiteral("img"), img.section(u'|', 0, 0), img.section(u'|', 1)}};
+            for (const auto &[field, value] : zhangSan)
+                changes.append({field, leaving ? value : QString(), leaving ? QString() : value});
+            return encodeChanges(prefixed(bed, changes));
+        };
+        QTest::newRow("into a free bed")
+            << QStringLiteral("1床") << QStringLiteral("2床") << QStringLiteral("1床→2床")
+            << QStringLiteral("张三") << QStringLiteral("20261201080000")
+            << zhangSanIn(QStringLiteral("1床"), QStringLiteral("5|1"), true) + QLatin1Char('\n') +
+                   zhangSanIn(QStringLiteral("2床"), QStringLiteral("2|9"), false);
+        QTest::newRow("a free bed dropped on an occupied one")
+            << QStringLiteral("4床") << QStringLiteral("1床") << QStringLiteral("1床→4床")
+            << QStringLiteral("张三") << QStringLiteral("20261201080000")
+            << zhangSanIn(QStringLiteral("1床"), QStringLiteral("5|1"), true) + QLatin1Char('\n') +
+                   zhangSanIn(QStringLiteral("4床"), QStringLiteral("24|13"), false);
+        QTest::newRow("two patients exchanged")
+            << QStringLiteral("3床") << QStringLiteral("1床") << QStringLiteral("3床→1床")
+            << QStringLiteral("王芳") << QStringLiteral("20261202080000")
+            << QStringLiteral(
+                   "3床.img\t28\t13\n3床.byxm\t王芳\t张三\n3床.byxb\t女\t男\n3床.byln\t30\t40\n"
+                   "3床.ksnb\t部队\t地方\n3床.myid\t20261202080000\t20261201080000\n3床.zyh\tZ003\tZ001\n"
+                   "3床.ryzd\t高血压\t冠心病\n3床.phxm\t\t李子\n"
+                   "1床.img\t5\t26\n1床.byxm\t张三\t王芳\n1床.byxb\t男\t女\n1床.byln\t40\t30\n"
+                   "1床.ksnb\t地方\t部队\n1床.myid\t20261201080000\t20261202080000\n1床.zyh\tZ001\tZ003\n"
+                   "1床.ryzd\t冠心病\t高血压\n1床.phxm\t李子\t");
+    }
+    void aMoveLeavesItsTrailRow() {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, beds);
+        QFETCH(QString, patient);
+        QFETCH(QString, patientId);
+        QFETCH(QString, changes);
+        data->trail.setWorkstation(trailWorkstation());
+        const QDateTime from = serverNow();
+        drop(source, target);
+        QVERIFY(prompter.calls.isEmpty());
+        checkOnlyTrailRow({TrailAction::Move, beds, patient, patientId, decodeChanges(changes)}, from);
+    }
+
+    void aRefusedTrailRowLeavesBothBedsAsTheyWere() {
+        db.admin().executeText(
+            QStringLiteral("CREATE TRIGGER jb.fail_second_write BEFORE INSERT ON jb.czjl FOR EACH "
+                           "ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no trail'"));
+        const QStringList before = rowsOnServer();
+        drop(QStringLiteral("1床"), QStringLiteral("2床"));
+        QCOMPARE(rowsOnServer(), before);
+        QCOMPARE(trailRowCount(), 0);
+        QCOMPARE(prompter.calls.size(), 1);
+        QCOMPARE(prompter.calls[0].text, QStringLiteral("no trail."));
+        QCOMPARE(items->item(rowOf(QStringLiteral("1床"))).patientName(), QStringLiteral("张三"));
+        QVERIFY(!data->jb.inTransaction());
+    }
+
+    void withoutTheTrailTableAMoveWorksAsBefore() {
+        db.run(QStringLiteral("DROP TABLE jb.czjl"));
+        data = connectedDataModule(folder.path());
+        board = std::make_unique<BedBoard>(*data, prompter, ward, *items, *view);
+        board->refreshBedView();
+        QVERIFY(!data->trail.available());
+        drop(QStringLiteral("1床"), QStringLiteral("2床"));
+        QVERIFY(prompter.calls.isEmpty());
+        QCOMPARE(onServer(QStringLiteral("byxm"), QStringLiteral("2床")).toString(), QStringLiteral("张三"));
+        QVERIFY(onServer(QStringLiteral("byxm"), QStringLiteral("1床")).isNull());
+    }
+
     void spareBedIsNoTarget() {
         const QStringList before = rowsOnServer();
         view->selected = rowOf(QStringLiteral("1床"));
@@ -246,6 +336,7 @@ private slots:
         const QStringList before = rowsOnServer();
         drop(QStringLiteral("1床"), QStringLiteral("2床"));
         QCOMPARE(rowsOnServer(), before);
+        QCOMPARE(trailRowCount(), 0);
         QCOMPARE(prompter.calls.size(), 1);
         QCOMPARE(prompter.calls[0].text, QStringLiteral("disk full."));
         QCOMPARE(prompter.calls[0].caption, QStringLiteral("Vexbel系统"));
@@ -328,6 +419,11 @@ private slots:
                          .toInt(),
                      2);
             QVERIFY(rowsOnServer() != before);
+            // Only the winner's move is in the trail.
+            const QList<StoredTrailRow> trail = trailRows();
+            QCOMPARE(trail.size(), 1);
+            QCOMPARE(trail[0].cw, iWon ? QStringLiteral("1床→5床") : QStringLiteral("3床→5床"));
+            QCOMPARE(trail[0].byxm, inBed);
             // The loser's view was read again and shows the winner's patient in 5床.
             const BedViewModel &loserItems = iWon ? otherItems : *items;
             QCOMPARE(loserItems.item(loserItems.rowOfBed(QStringLiteral("5床"))).patientName(), inBed);

@@ -1,12 +1,15 @@
 // The booking list's rules against the real server: filters and order, add, save checks, delete
-// refusals, moving and reloading, colours and grade texts, autolisttext, and the grid model.
+// refusals, moving and reloading, colours and grade texts, autolisttext, the grid model, and the trail
+// row of each booking write.
 #include "booking/booking_grid_model.h"
 #include "booking/booking_list.h"
 #include "common/clock.h"
+#include "common/errors.h"
 #include "common/ward_context.h"
 #include "db/data.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
+#include "support/trail_rows.h"
 #include "support/ward_fixtures.h"
 
 #include <QAbstractItemModelTester>
@@ -16,6 +19,9 @@
 
 using Icon = Prompter::Icon;
 using Call = ScriptedPrompter::Call;
+
+Q_DECLARE_METATYPE(QList<FieldChange>)
+Q_DECLARE_METATYPE(TrailAction)
 
 class TestBookingList : public QObject {
     Q_OBJECT
@@ -55,6 +61,129 @@ private slots:
         list = std::make_unique<BookingList>(*data, prompter, ward);
         list->applyFilter(BookingFilter::Normal); // as the main window opens it
         prompter.clear();
+    }
+    void cleanup() { db.run(QStringLiteral("DROP TRIGGER IF EXISTS jb.refuse_write")); }
+
+    void eachBookingWriteLeavesItsTrailRow_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<TrailAction>("action");
+        QTest::addColumn<QString>("patient");
+        QTest::addColumn<QList<FieldChange>>("changes");
+        const auto change = [](const char *field, const QString &before, const QString &after) {
+            return FieldChange{QString::fromLatin1(field), before, after};
+        };
+        QTest::newRow("added") << QStringLiteral("add") << TrailAction::BookingAdded
+                               << QStringLiteral("新登记人")
+                               << QList<FieldChange>{
+                                      change("yydj", {}, QStringLiteral("3")),
+                                      change("byxm", {}, QStringLiteral("新登记人")),
+                                      change("yybynb", {}, QStringLiteral("地方")),
+                                      change("sfhmd", {}, QStringLiteral("0")),
+                                      change("djryxm", {}, QStringLiteral("张海燕")),
+                                      change("djsj", {}, QStringLiteral("2026-12-31 10:15:30")),
+                                      change("yysj", {}, QStringLiteral("2027-01-01 10:15:30")),
+                                      change("ksmpy", {}, QStringLiteral("XNK"))};
+        QTest::newRow("saved") << QStringLiteral("save") << TrailAction::BookingSaved
+                               << QStringLiteral("李思")
+                               << QList<FieldChange>{
+                                      change("byxm", QStringLiteral("李四"), QStringLiteral("李思")),
+                                      change("byl", QStringLiteral("55"), QStringLiteral("56"))};
+        QTest::newRow("stored on leaving it")
+            << QStringLiteral("move") << TrailAction::BookingSaved << QStringLiteral("李四")
+            << QList<FieldChange>{change("yyry", {}, QStringLiteral("李大\t\n"))};
+        QTest::newRow("deleted") << QStringLiteral("remove") << TrailAction::BookingDeleted
+                                 << QStringLiteral("王五")
+                                 << QList<FieldChange>{
+                                        change("id", QStringLiteral("3"), {}),
+                                        change("yydj", QStringLiteral("2"), {}),
+                                        change("byxm", QStringLiteral("王五"), {}),
+                                        change("byxb", QStringLiteral("男"), {}),
+                                        change("byl", QStringLiteral("61"), {}),
+                                        change("yybynb", QStringLiteral("地方"), {}),
+                                        change("sfhmd", QStringLiteral("0"), {}),
+                                        change("djryxm", QStringLiteral("孔琴"), {}),
+                                        change("djsj", QStringLiteral("2026-12-02 10:00:00"), {}),
+                                        change("yysj", QStringLiteral("2026-12-03 10:00:00"), {}),
+                                        change("ksmpy", QStringLiteral("XNK"), {})};
+    }
+    void eachBookingWriteLeavesItsTrailRow() {
+        QFETCH(QString, write);
+        QFETCH(TrailAction, action);
+        QFETCH(QString, patient);
+        QFETCH(QList<FieldChange>, changes);
+        data->trail.setWorkstation(trailWorkstation());
+        const QDateTime from = serverNow();
+        if (write == QStringLiteral("add")) {
+            list->add();
+        } else if (write == QStringLiteral("save")) {
+            tovan().setValue(QStringLiteral("byxm"), QStringLiteral("李思"));
+            tovan().setValue(QStringLiteral("byl"), 56);
+            tovan().setValue(QStringLiteral("byxb"), QStringLiteral("女")); // as it was: no change
+            QVERIFY(list->save());
+        } else if (write == QStringLiteral("move")) {
+            // As the grid leaves a booking.
+            tovan().setValue(QStringLiteral("yyry"), QStringLiteral("李大\t\n"));
+            QVERIFY(storingBooking(
+                tovan(), prompter, [&] { tovan().next(); }, &data->trail));
+        } else {
+            QVERIFY(tovan().locate(QStringLiteral("byxm"), QStringLiteral("王五")));
+            prompter.answer(true);
+            list->remove();
+        }
+        checkOnlyTrailRow({action, QString(), patient, QString(), changes}, from);
+        // Storing with nothing changed writes nothing, so no trail row either; nor does a value typed again.
+        QVERIFY(storingBooking(
+            tovan(), prompter, [&] { tovan().post(); }, &data->trail));
+        tovan().setValue(QStringLiteral("byxm"), tovan().text(QStringLiteral("byxm")));
+        QVERIFY(storingBooking(
+            tovan(), prompter, [&] { tovan().post(); }, &data->trail));
+        QCOMPARE(trailRowCount(), 1);
+    }
+
+    void aRefusedBookingWriteLeavesNeitherItNorItsRow_data() {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("booking refused") << QStringLiteral("BEFORE UPDATE ON jb.rydj");
+        QTest::newRow("trail row refused") << QStringLiteral("BEFORE INSERT ON jb.czjl");
+    }
+    void aRefusedBookingWriteLeavesNeitherItNorItsRow() {
+        QFETCH(QString, trigger);
+        db.admin().executeText(QStringLiteral("CREATE TRIGGER jb.refuse_write %1 FOR EACH ROW "
+                                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'")
+                                   .arg(trigger));
+        tovan().setValue(QStringLiteral("byxm"), QStringLiteral("李思"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, list->save());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 2")).toString(),
+                 QStringLiteral("李四"));
+        QCOMPARE(trailRowCount(), 0);
+        QVERIFY(!data->jb.inTransaction());
+        // The list keeps what was typed, unstored, for another try.
+        QCOMPARE(tovan().state(), Dataset::State::Edit);
+        QCOMPARE(tovan().text(QStringLiteral("byxm")), QStringLiteral("李思"));
+        db.run(QStringLiteral("DROP TRIGGER jb.refuse_write"));
+        QVERIFY(list->save());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT byxm FROM jb.rydj WHERE id = 2")).toString(),
+                 QStringLiteral("李思"));
+        QCOMPARE(trailRowCount(), 1);
+    }
+
+    void withoutTheTrailTableBookingsAreStoredAsBefore() {
+        db.run(QStringLiteral("DROP TABLE jb.czjl"));
+        list.reset();
+        data = connectedDataModule(folder.path());
+        list = std::make_unique<BookingList>(*data, prompter, ward);
+        list->applyFilter(BookingFilter::Normal);
+        QVERIFY(!data->trail.available());
+        list->add();
+        tovan().setValue(QStringLiteral("byxm"), QStringLiteral("新人"));
+        tovan().setValue(QStringLiteral("byxb"), QStringLiteral("男"));
+        QVERIFY(list->save());
+        QVERIFY(tovan().locate(QStringLiteral("byxm"), QStringLiteral("王五")));
+        prompter.answer(true);
+        list->remove();
+        QCOMPARE(count(QStringLiteral("byxm = '新人'")), 1);
+        QCOMPARE(count(QStringLiteral("byxm = '王五'")), 0);
+        QVERIFY(prompter.calls.size() == 1); // only the question
+        QVERIFY(!data->jb.inTransaction());
     }
 
     void filtersListTheDepartmentInOrder_data() {

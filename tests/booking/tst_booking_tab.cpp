@@ -9,6 +9,7 @@
 #include "db/dataset.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
+#include "support/trail_rows.h"
 #include "support/typing.h"
 #include "support/ward_fixtures.h"
 
@@ -62,7 +63,7 @@ private slots:
         list = std::make_unique<BookingList>(*data, prompter, ward);
         window = std::make_unique<QWidget>();
         auto *layout = new QHBoxLayout(window.get());
-        grid = new BookingGrid(data->tovan, prompter, window.get());
+        grid = new BookingGrid(data->tovan, prompter, window.get(), &data->trail); // as the main window does
         tab = new BookingTab(*list, prompter, ward, window.get());
         layout->addWidget(grid);
         layout->addWidget(tab);
@@ -101,9 +102,19 @@ private slots:
         typeText(remark, QStringLiteral("第一行"));
         QTest::keyClick(remark, Qt::Key_Return);
         typeText(remark, QStringLiteral("第二行"));
+        data->trail.setWorkstation(trailWorkstation());
+        const QDateTime from = serverNow();
         grid->table()->selectRow(3);
         QCOMPARE(stored(QStringLiteral("sm"), QStringLiteral("李四光")).toString(),
                  QStringLiteral("第一行\r\n第二行"));
+        // Stored with its trail row.
+        checkOnlyTrailRow({TrailAction::BookingSaved,
+                           QString(),
+                           QStringLiteral("李四光"),
+                           QString(),
+                           {{QStringLiteral("byxm"), QStringLiteral("李四"), QStringLiteral("李四光")},
+                            {QStringLiteral("sm"), QString(), QStringLiteral("第一行\r\n第二行")}}},
+                          from);
     }
 
     // Older workstations write remarks with CR LF and expect them so; remarks this program once wrote

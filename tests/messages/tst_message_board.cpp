@@ -1,6 +1,6 @@
 // The message board against the test server and real sockets on 127.0.0.1: sending with its stored
-// copy, the receive tick and its failure path, two workstations through the real relay, the styling kept
-// in yh.ini and the day lists read back from djly.
+// copy and trail row, the receive tick and its failure path, two workstations through the real relay, the
+// styling kept in yh.ini and the day lists read back from djly.
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/gbk.h"
@@ -16,6 +16,7 @@
 #include "support/relay_stand_in.h"
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
+#include "support/trail_rows.h"
 #include "support/ward_fixtures.h"
 
 #include <QTcpServer>
@@ -235,11 +236,21 @@ private slots:
         QVERIFY(ws.connect());
         QTcpSocket *peer = relay.client(0);
         relay.lineFrom(peer); // the greeting
+        ws.data->trail.setWorkstation(trailWorkstation());
+        const QDateTime from = serverNow();
 
         ws.send(typed);
 
         TestDatabase &db = TestDatabase::instance();
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.djly")).toInt(), 1);
+        // The trail has the department and the text as typed, not its rich text.
+        checkOnlyTrailRow({TrailAction::MessageSent,
+                           QString(),
+                           QString(),
+                           QString(),
+                           {{QStringLiteral("ksmpy"), QString(), QStringLiteral("XNK")},
+                            {QStringLiteral("lynr"), QString(), typed}}},
+                          from);
         const QDateTime sent = db.scalar(QStringLiteral("SELECT lysj FROM jb.djly")).toDateTime();
         QVERIFY(qAbs(sent.secsTo(db.scalar(QStringLiteral("SELECT NOW()")).toDateTime())) < 60);
         QCOMPARE(db.scalar(QStringLiteral("SELECT lyrq FROM jb.djly")).toDate(), sent.date());
@@ -274,6 +285,30 @@ private slots:
         ws.send(QString());
         QVERIFY(!peer->waitForReadyRead(300));
         QCOMPARE(TestDatabase::instance().scalar(QStringLiteral("SELECT COUNT(*) FROM jb.djly")).toInt(), 0);
+    }
+
+    void aRefusedTrailRowStoresAndSendsNothing() {
+        RelayStandIn relay;
+        setRelayPort(QString::number(relay.port()));
+        Workstation ws(QStringLiteral("孔琴"), QStringLiteral("XNK"));
+        QVERIFY(ws.connect());
+        QTcpSocket *peer = relay.client(0);
+        relay.lineFrom(peer);
+        TestDatabase &db = TestDatabase::instance();
+        db.admin().executeText(
+            QStringLiteral("CREATE TRIGGER jb.refuse_trail BEFORE INSERT ON jb.czjl FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no trail'"));
+        ws.view.input = QStringLiteral("请回电话");
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ws.board->BitBtn2Click());
+        db.run(QStringLiteral("DROP TRIGGER jb.refuse_trail"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.djly")).toInt(), 0);
+        QCOMPARE(trailRowCount(), 0);
+        QVERIFY(!peer->waitForReadyRead(300));
+        QCOMPARE(ws.view.input, QStringLiteral("请回电话"));
+        // Sent again once the server takes it: one copy, one row.
+        ws.board->BitBtn2Click();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jb.djly")).toInt(), 1);
+        QCOMPARE(trailRowCount(), 1);
     }
 
     void sendingWithoutTheRelayStoresNothing() {

@@ -1,6 +1,6 @@
 // The photo dialog's rules against a test camera and the real server: rounding halves to even, the
 // sizes of a camera still and of a loaded file, fitting to the camera once per opening, the frame pushed
-// back inside the still, the cut, and storing the portrait into the current record.
+// back inside the still, the cut, and storing the portrait into the current record with its trail row.
 #include "common/errors.h"
 #include "db/data.h"
 #include "patients/jpeg.h"
@@ -10,6 +10,7 @@
 #include "support/test_database.h"
 #include "support/test_doubles.h"
 #include "support/test_files.h"
+#include "support/trail_rows.h"
 #include "support/ward_fixtures.h"
 
 #include <QTemporaryDir>
@@ -292,8 +293,19 @@ private slots:
         capture->Button2Click();
         capture->RzPanel1MouseUp(QPoint(240, 12));
         capture->Button4Click();
+        data->trail.setWorkstation(trailWorkstation());
+        const QDateTime from = serverNow();
         capture->Button6Click();
         QVERIFY(prompter.calls.isEmpty());
+        // The trail has the photo's size and the change typed in the record dialog, stored with it.
+        checkOnlyTrailRow({TrailAction::PhotoStored,
+                           QString(),
+                           QStringLiteral("李张三"),
+                           key,
+                           {{QStringLiteral("byjg"), QString(), QStringLiteral("上海")},
+                            {QStringLiteral("gzz_2"), QString(),
+                             QStringLiteral("(%1 字节)").arg(storedPhoto(key).size())}}},
+                          from);
         QCOMPARE(data->grzl.state(), Dataset::State::Browse);
         QCOMPARE(db.scalar(QStringLiteral("SELECT byjg FROM jb.grzl WHERE byid = ?"), {key}).toString(),
                  QStringLiteral("上海"));
@@ -351,6 +363,25 @@ private slots:
         QCOMPARE(storedPhoto(key), before);
         QCOMPARE(db.scalar(QStringLiteral("SELECT byjtzz FROM jb.grzl WHERE byid = ?"), {key}).toString(),
                  changedElsewhere ? QStringLiteral("西安路3号") : QStringLiteral("北京路1号"));
+        QCOMPARE(trailRowCount(), 0);
+    }
+
+    void aRefusedTrailRowStoresNoPhoto() {
+        db.admin().executeText(
+            QStringLiteral("CREATE TRIGGER jb.refuse_trail BEFORE INSERT ON jb.czjl FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no trail'"));
+        const QString key = QStringLiteral("20261201080000");
+        const QByteArray before = storedPhoto(key);
+        openRecord(key);
+        capture->Button2Click();
+        capture->Button4Click();
+        capture->Button6Click();
+        db.run(QStringLiteral("DROP TRIGGER jb.refuse_trail"));
+        QCOMPARE(storedPhoto(key), before);
+        QCOMPARE(trailRowCount(), 0);
+        QCOMPARE(data->grzl.state(), Dataset::State::Browse);
+        QCOMPARE(data->grzl.value(QStringLiteral("gzz_2")).toByteArray(), before);
+        QVERIFY(!data->jb.inTransaction());
     }
 
     void aStoreWithoutARecordAddsNone() {

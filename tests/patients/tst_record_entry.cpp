@@ -1,6 +1,6 @@
 // The record dialog's rules and "个人信息" against the real server: show in new and edit mode, the save's
 // checks and its one unit of writes, closing, the age rule, deleting the photo, and the record of a
-// bed's patient.
+// bed's patient; the trail rows of a save, of 个人信息 and of a photo removed.
 #include "beds/bed_board.h"
 #include "beds/bed_rules.h"
 #include "beds/bed_view_model.h"
@@ -14,6 +14,7 @@
 #include "support/scripted_prompter.h"
 #include "support/test_database.h"
 #include "support/test_doubles.h"
+#include "support/trail_rows.h"
 #include "support/ward_fixtures.h"
 
 #include <QTemporaryDir>
@@ -91,6 +92,7 @@ private slots:
         prompter.clear();
         request = {};
         request.entryMode = QStringLiteral("xr");
+        data->trail.setWorkstation(trailWorkstation());
     }
     void cleanup() { db.run(QStringLiteral("DROP TRIGGER IF EXISTS jb.fail_bed_update")); }
 
@@ -245,6 +247,66 @@ private slots:
         QCOMPARE(data->Ctemp.value(QStringLiteral("byzwid")).toString(), QStringLiteral("SB-01"));
     }
 
+    void saveLeavesItsTrailRow_data() {
+        QTest::addColumn<bool>("newRecord");
+        QTest::addColumn<QString>("beds");
+        QTest::addColumn<QString>("changes"); // as stored in bg
+        // The record, the bed open in the dialog (3床) and the bed holding the record (1床, his).
+        QTest::newRow("a record edited")
+            << false << QStringLiteral("3床、1床")
+            << QStringLiteral("xmpy\tZS\tZSL\nbyxm\t张三\t张三林\nbynl\t46\t31\nzyh\tZ001\tZ009\n"
+                              "3床.rysj\t\t2026-12-31\n3床.szys\t\t孔琴\n"
+                              "1床.img\t5\t13\n1床.id_1\t\t110101\n1床.zyh\t\tZ009");
+        // Everything it holds, the row stored as the dialog opened being no action of its own.
+        QTest::newRow("a new record's first save")
+            << true << QStringLiteral("3床")
+            << QStringLiteral("byid\t\t20261231093000\nzwid2\t\tJZK\ngzrynb\t\txhs\nxmpy\t\tZSL\n"
+                              "byxm\t\t张三林\nbyxb\t\t男\nxrnb\t\t地方\nbynl\t\t31\nzyh\t\tZ009\n"
+                              "3床.rysj\t\t2026-12-31\n3床.szys\t\t孔琴");
+    }
+    void saveLeavesItsTrailRow() {
+        QFETCH(bool, newRecord);
+        QFETCH(QString, beds);
+        QFETCH(QString, changes);
+        onBed(3);
+        const QString key = newRecord ? QStringLiteral("20261231093000") : QStringLiteral("20261201080000");
+        if (newRecord)
+            newMode(key, true);
+        else
+            openRecord(key);
+        RecordEntry entry(*data, prompter, ward, request, showimg);
+        entry.FormShow();
+        const QDateTime from = serverNow();
+        QCOMPARE(trailRowCount(), 0); // the new record stored as the dialog opened is no action yet
+        data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("张三林"));
+        data->grzl.setValue(QStringLiteral("bynl"), 31);
+        data->grzl.setValue(QStringLiteral("zyh"), QStringLiteral("Z009"));
+        data->Ctemp.setValue(QStringLiteral("szys"), QStringLiteral("孔琴"));
+        QVERIFY(entry.btn2Click(shownOf(*data)));
+        checkOnlyTrailRow(
+            {TrailAction::RecordSaved, beds, QStringLiteral("张三林"), key, decodeChanges(changes)}, from);
+    }
+
+    void aRefusedTrailRowStoresNoRecord() {
+        db.admin().executeText(
+            QStringLiteral("CREATE TRIGGER jb.fail_bed_update BEFORE INSERT ON jb.czjl FOR EACH ROW "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no trail'"));
+        onBed(1);
+        openRecord(QStringLiteral("20261201080000"));
+        RecordEntry entry(*data, prompter, ward, request, showimg);
+        entry.FormShow();
+        data->grzl.setValue(QStringLiteral("byxm"), QStringLiteral("张三林"));
+        data->Ctemp.setValue(QStringLiteral("szys"), QStringLiteral("孔琴"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, entry.btn2Click(shownOf(*data)));
+        QCOMPARE(record(QStringLiteral("byxm"), QStringLiteral("20261201080000")).toString(),
+                 QStringLiteral("张三"));
+        QVERIFY(bed(QStringLiteral("szys"), 1).isNull());
+        QCOMPARE(bed(QStringLiteral("rysj"), 1).toDate(), QDate(2026, 12, 28));
+        QCOMPARE(trailRowCount(), 0);
+        QCOMPARE(data->grzl.text(QStringLiteral("byxm")), QStringLiteral("张三林"));
+        QVERIFY(!data->jb.inTransaction());
+    }
+
     void saveRecomputesTheIconOfTheBedsHoldingTheRecord_data() {
         QTest::addColumn<QString>("relation");
         QTest::addColumn<int>("icon");
@@ -284,6 +346,7 @@ private slots:
         RecordEntry::Shown shown = shownOf(*data);
         shown.identification = QStringLiteral("FAIL");
         QVERIFY_THROWS_EXCEPTION(DatabaseError, entry.btn2Click(shown));
+        QCOMPARE(trailRowCount(), 0);
         const QString key = QStringLiteral("20261201080000");
         QCOMPARE(record(QStringLiteral("byxm"), key).toString(), QStringLiteral("张三"));
         QCOMPARE(record(QStringLiteral("xmpy"), key).toString(), QStringLiteral("ZS"));
@@ -296,6 +359,7 @@ private slots:
         QVERIFY(entry.btn2Click(shown));
         QCOMPARE(record(QStringLiteral("xmpy"), key).toString(), QStringLiteral("ZSL"));
         QCOMPARE(bed(QStringLiteral("szys"), 1).toString(), QStringLiteral("孔琴"));
+        QCOMPARE(trailRowCount(), 1);
     }
 
     void newRecordKeyTakenInTheSameSecondMovesOn() {
@@ -376,10 +440,23 @@ private slots:
         openRecord(QStringLiteral("20261201080000"));
         RecordEntry entry(*data, prompter, ward, request, showimg);
         QVERIFY(!entry.photo().isEmpty());
+        const QString size = trailText(entry.photo());
+        const QDateTime from = serverNow();
         entry.SpeedButton5Click();
         entry.FormClose();
         QVERIFY(record(QStringLiteral("gzz_2"), QStringLiteral("20261201080000")).isNull());
         QVERIFY(entry.photo().isEmpty());
+        checkOnlyTrailRow({TrailAction::PhotoStored,
+                           QString(),
+                           QStringLiteral("张三"),
+                           QStringLiteral("20261201080000"),
+                           {{QStringLiteral("gzz_2"), size, QString()}}},
+                          from);
+        if (QTest::currentTestFailed())
+            return;
+        // No photo left: nothing to write, nothing in the trail.
+        entry.SpeedButton5Click();
+        QCOMPARE(trailRowCount(), 1);
     }
 
     void patientInfoOfABed_data() {
@@ -409,6 +486,7 @@ private slots:
         BedWorkflow flow(*data, prompter, ward);
         auto [items, view, dialog, info] = flow.parts();
         view.selected = items.rowOfBed(QStringLiteral("1床"));
+        const QDateTime from = serverNow();
         dialog.user = [this](RecordEntry &entry) {
             QCOMPARE(entry.request().entryMode, QStringLiteral("xg"));
             QVERIFY(!entry.request().newRecord);
@@ -430,6 +508,26 @@ private slots:
         QCOMPARE(bed(QStringLiteral("zyid"), 1).toString(), QStringLiteral("110101"));
         QCOMPARE(bed(QStringLiteral("img"), 1).toLongLong(), 27); // now a military man, and the bed is booked
         QCOMPARE(items.item(view.selected).caption, QStringLiteral("1床双人间\r张山*"));
+        // The record saved in its dialog, then the bed taking its values: each stored with its row.
+        const QDateTime to = serverNow();
+        const QList<StoredTrailRow> rows = trailRows();
+        QCOMPARE(rows.size(), 2);
+        const QString key = QStringLiteral("20261201080000");
+        checkTrailRow(
+            rows[0],
+            {TrailAction::RecordSaved, QStringLiteral("1床"), QStringLiteral("张山"), key,
+             decodeChanges(QStringLiteral("byxm\t张三\t张山\nxrnb\t地方\t部队\n1床.img\t5\t27\n"
+                                          "1床.ksnb\t地方\t部队\n1床.id_1\t\t110101\n1床.zyh\t\tZ001"))},
+            from, to);
+        if (QTest::currentTestFailed())
+            return;
+        checkTrailRow(
+            rows[1],
+            {TrailAction::RecordSaved, QStringLiteral("1床"), QStringLiteral("张山"), key,
+             decodeChanges(QStringLiteral(
+                 "1床.byxm\t张三\t张山\n1床.byln\t30\t46\n1床.ryrq\t\t2026-12-28\n1床.dyrq\t\t2026-12-27\n"
+                 "1床.dyts\t\t4\n1床.ybdy\t\t4天\n1床.jlsj\t\t2026-12-31 09:30:00\n1床.zyid\t\t110101"))},
+            from, to);
     }
 
     // While the record dialog is open another workstation discharges the patient, or the bed already

@@ -40,8 +40,8 @@ public:
 
 } // namespace
 
-BookingGrid::BookingGrid(Dataset &bookings, Prompter &prompter, QWidget *parent)
-    : QWidget(parent), bookings_(bookings), prompter_(prompter) {
+BookingGrid::BookingGrid(Dataset &bookings, Prompter &prompter, QWidget *parent, const AuditTrail *trail)
+    : QWidget(parent), bookings_(bookings), prompter_(prompter), trail_(trail) {
     model_ = new BookingGridModel(bookings, this);
     DBGridEh2 = new QTableView(this);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
@@ -88,7 +88,8 @@ BookingGrid::BookingGrid(Dataset &bookings, Prompter &prompter, QWidget *parent)
                 // Leaving a booking stores its change; when that fails the grid stays on it.
                 bool moved = false;
                 guarded(prompter_, [&] {
-                    moved = storingBooking(bookings_, prompter_, [&] { bookings_.moveTo(current.row()); });
+                    moved = storingBooking(
+                        bookings_, prompter_, [&] { bookings_.moveTo(current.row()); }, trail_);
                 });
                 if (!moved)
                     selectCurrentRow();

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QWidget>
 
+class AuditTrail;
 class BookingGridModel;
 class Dataset;
 class QMenu;
@@ -16,7 +17,9 @@ class BookingGrid : public QWidget {
     Q_OBJECT
 
 public:
-    BookingGrid(Dataset &bookings, Prompter &prompter, QWidget *parent = nullptr);
+    // With a trail, a booking's change stored on leaving it is stored with its trail row.
+    BookingGrid(Dataset &bookings, Prompter &prompter, QWidget *parent = nullptr,
+                const AuditTrail *trail = nullptr);
 
     QTableView *table() const { return DBGridEh2; }
     ColumnFooter *footer() const { return footer_; }
@@ -40,6 +43,7 @@ private:
 
     Dataset &bookings_;
     Prompter &prompter_;
+    const AuditTrail *trail_;
     BookingGridModel *model_;
     QTableView *DBGridEh2;
     ColumnFooter *footer_;

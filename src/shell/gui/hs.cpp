@@ -91,7 +91,7 @@ void TmainForm::buildFrame() {
         *cell.label = label;
     }
 
-    bookingGrid_ = new BookingGrid(data_.tovan, prompter_, this);
+    bookingGrid_ = new BookingGrid(data_.tovan, prompter_, this, &data_.trail);
     connect(bookingGrid_, &BookingGrid::refreshRequested, this, &TmainForm::BitBtn4Click);
     // A double-click on a booking and "占床" admit the booked patient into the selected bed.
     const auto admitBooked = [this] { guarded(prompter_, [this] { admission_.DBGridEh2DblClick(); }); };
