@@ -4,8 +4,8 @@
 #pragma once
 
 #include "common/prompter.h"
-#include "db/trail_log.h"
 #include "db/audit_trail.h"
+#include "db/trail_log.h"
 
 #include <QString>
 #include <QStringList>

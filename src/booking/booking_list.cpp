@@ -15,21 +15,6 @@ TrailEntry bookingEntry(const Dataset &bookings, TrailAction action, QList<Field
             std::move(changes)};
 }
 
-// Runs a write of the bookings and its trail row as one unit; when the unit fails, the list is put back
-// as it was before the write, since the server kept nothing of it.
-void writeWithTrail(Dataset &bookings, const AuditTrail &trail, const TrailEntry &entry,
-                    const std::function<void()> &write) {
-    const Dataset::Checkpoint before = bookings.checkpoint();
-    try {
-        TrailUnit unit(trail, bookings.connection());
-        write();
-        unit.commit(entry);
-    } catch (...) {
-        bookings.rollbackTo(before);
-        throw;
-    }
-}
-
 QString bookingChangedMessage() {
     return QStringLiteral(
         "预约登记已被其他工作站改动，本次修改没有保存。\r\r这条预约已重新读取，请核对后再操作！");

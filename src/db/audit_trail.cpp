@@ -130,32 +130,32 @@ QList<FieldChange> pendingChanges(const Dataset &dataset, const QStringList &ski
     return changes;
 }
 
-QList<FieldChange> removedRow(const Dataset &dataset, const QStringList &skip) {
+namespace {
+
+// The current row's non-empty fields, each as the value before (a row removed) or after (a row added).
+QList<FieldChange> wholeRow(const Dataset &dataset, const QStringList &skip, bool asAdded) {
     QList<FieldChange> changes;
     if (dataset.currentIndex() < 0)
         return changes;
     for (const QString &field : dataset.fieldNames()) {
         if (skip.contains(field, Qt::CaseInsensitive))
             continue;
-        const QString before = trailText(dataset.value(field));
-        if (!before.isEmpty())
-            changes.append({field, before, QString()});
+        const QString value = trailText(dataset.value(field));
+        if (!value.isEmpty())
+            changes.append(asAdded ? FieldChange{field, QString(), value}
+                                   : FieldChange{field, value, QString()});
     }
     return changes;
 }
 
+} // namespace
+
+QList<FieldChange> removedRow(const Dataset &dataset, const QStringList &skip) {
+    return wholeRow(dataset, skip, false);
+}
+
 QList<FieldChange> addedRow(const Dataset &dataset, const QStringList &skip) {
-    QList<FieldChange> changes;
-    if (dataset.currentIndex() < 0)
-        return changes;
-    for (const QString &field : dataset.fieldNames()) {
-        if (skip.contains(field, Qt::CaseInsensitive))
-            continue;
-        const QString after = trailText(dataset.value(field));
-        if (!after.isEmpty())
-            changes.append({field, QString(), after});
-    }
-    return changes;
+    return wholeRow(dataset, skip, true);
 }
 
 QList<FieldChange> rowChanges(const Dataset &dataset, const QVector<QVariant> &before,
@@ -223,4 +223,20 @@ void TrailUnit::commit(const TrailEntry &entry) {
     trail_.record(jb_, entry);
     if (transaction_)
         transaction_->commit();
+}
+
+void writeWithTrail(Dataset &dataset, const AuditTrail &trail, const TrailEntry &entry,
+                    const std::function<void()> &write) {
+    const Dataset::Checkpoint before = dataset.checkpoint();
+    try {
+        TrailUnit unit(trail, dataset.connection());
+        if (write)
+            write();
+        else
+            dataset.post();
+        unit.commit(entry);
+    } catch (...) {
+        dataset.rollbackTo(before);
+        throw;
+    }
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 #include "db/connection.h"
@@ -109,6 +110,14 @@ private:
 // and the connection is not yet in one (a single post becomes a unit of the post and its row); without a
 // trail it adds nothing, so a server without czjl sees the statements it saw before. Rolled back unless
 // commit() is reached.
+class TrailUnit;
+
+// Runs write (the dataset's post when none is given) and the entry's trail row as one unit; when the
+// unit fails, the dataset is put back as it was before the write, since the server kept nothing of it,
+// and the error goes on.
+void writeWithTrail(Dataset &dataset, const AuditTrail &trail, const TrailEntry &entry,
+                    const std::function<void()> &write = {});
+
 class TrailUnit {
 public:
     TrailUnit(const AuditTrail &trail, Connection &jb);

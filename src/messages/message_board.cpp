@@ -115,19 +115,16 @@ void MessageBoard::BitBtn2Click() {
         stored.setValue(QStringLiteral("lyry"), ward_.userName);
         stored.setValue(QStringLiteral("ksmpy"), ward_.deptCode);
         stored.setValue(QStringLiteral("lynr"), QString::fromLatin1(writeRichText(text, inputFont_)));
-        const Dataset::Checkpoint unstored = stored.checkpoint();
         try {
             // The trail keeps the message as the nurse wrote it, not its rich text.
-            TrailUnit unit(data_.trail, data_.jb);
-            stored.post();
-            unit.commit({TrailAction::MessageSent,
-                         QString(),
-                         QString(),
-                         QString(),
-                         {{QStringLiteral("ksmpy"), QString(), ward_.deptCode},
-                          {QStringLiteral("lynr"), QString(), text}}});
+            writeWithTrail(stored, data_.trail,
+                           {TrailAction::MessageSent,
+                            QString(),
+                            QString(),
+                            QString(),
+                            {{QStringLiteral("ksmpy"), QString(), ward_.deptCode},
+                             {QStringLiteral("lynr"), QString(), text}}});
         } catch (...) {
-            stored.rollbackTo(unstored);
             stored.cancel();
             throw;
         }

@@ -191,15 +191,7 @@ void PhotoCapture::Button6Click() {
         grzl.setValue(QStringLiteral("gzz_2"), jpeg);
         const TrailEntry entry{TrailAction::PhotoStored, QString(), grzl.text(QStringLiteral("byxm")),
                                grzl.text(QStringLiteral("byid")), pendingChanges(grzl)};
-        const Dataset::Checkpoint before = grzl.checkpoint();
-        try {
-            TrailUnit unit(data_.trail, data_.jb);
-            grzl.post();
-            unit.commit(entry);
-        } catch (...) {
-            grzl.rollbackTo(before); // the server kept neither the photo nor its trail row
-            throw;
-        }
+        writeWithTrail(grzl, data_.trail, entry); // the photo and its trail row, or neither
     } catch (const std::exception &) {
         grzl.cancel();
     }

@@ -272,15 +272,7 @@ void RecordEntry::SpeedButton5Click() {
         grzl.post(); // no photo to remove: nothing is written
         return;
     }
-    const Dataset::Checkpoint before = grzl.checkpoint();
-    try {
-        TrailUnit unit(data_.trail, data_.jb);
-        grzl.post();
-        unit.commit(entry);
-    } catch (...) {
-        grzl.rollbackTo(before);
-        throw;
-    }
+    writeWithTrail(grzl, data_.trail, entry);
 }
 
 QByteArray RecordEntry::photo() const {

@@ -74,15 +74,7 @@ void PatientInfo::BitBtn13Click(const std::optional<QString> &selectedBed) {
     const QString bedName = bed.text(QStringLiteral("mc"));
     const TrailEntry entry{TrailAction::RecordSaved, bedName, grzl.text(QStringLiteral("byxm")),
                            grzl.text(QStringLiteral("byid")), prefixed(bedName, pendingChanges(bed))};
-    const Dataset::Checkpoint before = bed.checkpoint();
-    try {
-        TrailUnit unit(data_.trail, data_.jb);
-        bed.post();
-        unit.commit(entry);
-    } catch (...) {
-        bed.rollbackTo(before);
-        throw;
-    }
+    writeWithTrail(bed, data_.trail, entry);
     board_.reportBedsWritten({bed.value(QStringLiteral("id")).toLongLong()});
     board_.refreshBedItem();
 }
