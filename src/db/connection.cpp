@@ -367,15 +367,51 @@ void Connection::open(const ConnectionOptions &options) {
 // cluster committed before it: a ward read again after a conflict shows the other workstation's change,
 // and a write checked against the loaded values meets the other workstation's rows as they are. A
 // server without cluster support does not know the setting; one that is no cluster node ignores it.
+// Inside a unit only its start waits (see begin).
 void Connection::waitForClusterOnReads() {
-    if (mysql_real_query(mysql_, "SET SESSION wsrep_sync_wait = 7", 31) == 0)
+    clusterNode_ = false;
+    if (mysql_real_query(mysql_, "SET SESSION wsrep_sync_wait = 7", 31) != 0) {
+        const unsigned int code = mysql_errno(mysql_);
+        if (code == ER_UNKNOWN_SYSTEM_VARIABLE)
+            return;
+        const QString message = messageText(mysql_error(mysql_));
+        close();
+        throwServerError(code, message);
+    }
+    if (mysql_real_query(mysql_, "SELECT @@wsrep_on", 17) != 0)
         return;
-    const unsigned int code = mysql_errno(mysql_);
-    if (code == ER_UNKNOWN_SYSTEM_VARIABLE)
+    if (MYSQL_RES *result = mysql_store_result(mysql_)) {
+        if (MYSQL_ROW row = mysql_fetch_row(result); row && row[0])
+            clusterNode_ = std::strcmp(row[0], "1") == 0;
+        mysql_free_result(result);
+    }
+    // Gap locks of a unit's locking reads and writes would hold up the node applying another node's
+    // rows into the gap; on a cluster, units read committed rows and lock only rows, as the cluster's
+    // certification stands in for what gap locks protect on one server.
+    if (clusterNode_ &&
+        mysql_real_query(mysql_, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED", 54) != 0) {
+        const unsigned int code = mysql_errno(mysql_);
+        const QString message = messageText(mysql_error(mysql_));
+        close();
+        throwServerError(code, message);
+    }
+}
+
+// A unit on a cluster node waits for the cluster once, as it starts, and not at its later statements:
+// a statement waiting for this node to apply other nodes' writes while the unit holds row locks that
+// one of those writes needs would hold the node up until the connection times out. And it runs with
+// autocommit off: a node may end a unit for another node's conflicting write between two of its
+// statements, and the unit's next statement must then not be stored on its own; with autocommit off
+// it opens a transaction that the unit's rollback takes back.
+void Connection::setWaitInsideUnit(bool waitEachStatement) {
+    if (!clusterNode_ || !mysql_ || lost_)
         return;
-    const QString message = messageText(mysql_error(mysql_));
-    close();
-    throwServerError(code, message);
+    const char *sql = waitEachStatement ? "SET SESSION autocommit = 1, wsrep_sync_wait = 7"
+                                        : "SET SESSION wsrep_sync_wait = 0";
+    ++statementsSent_;
+    if (mysql_real_query(mysql_, sql, static_cast<unsigned long>(std::strlen(sql))) != 0 &&
+        connectionLost(mysql_errno(mysql_)))
+        lost_ = true; // the next statement connects again, with the setting of a new connection
 }
 
 void Connection::close() {
@@ -671,6 +707,8 @@ void Connection::sendText(const QByteArray &bytes) {
 
 void Connection::begin() {
     ensureUsable();
+    if (clusterNode_)
+        sendText(QByteArrayLiteral("SET SESSION autocommit = 0"));
     try {
         sendText(QByteArrayLiteral("START TRANSACTION"));
     } catch (const DatabaseError &) {
@@ -681,12 +719,19 @@ void Connection::begin() {
         sendText(QByteArrayLiteral("START TRANSACTION"));
     }
     inTransaction_ = true;
+    setWaitInsideUnit(false);
 }
 
 void Connection::commit() {
     ensureUsable(); // a unit the server has ended is not committed
     inTransaction_ = false;
-    sendText(QByteArrayLiteral("COMMIT"));
+    try {
+        sendText(QByteArrayLiteral("COMMIT"));
+    } catch (...) {
+        setWaitInsideUnit(true);
+        throw;
+    }
+    setWaitInsideUnit(true);
 }
 
 void Connection::rollback() {
@@ -697,6 +742,7 @@ void Connection::rollback() {
     if (mysql_ && !lost_ && mysql_real_query(mysql_, "ROLLBACK", 8) != 0 &&
         connectionLost(mysql_errno(mysql_)))
         lost_ = true;
+    setWaitInsideUnit(true);
 }
 
 QString Connection::serverVersion() const {

@@ -97,6 +97,7 @@ private:
     void ensureUsable();
     void reconnect();
     void waitForClusterOnReads();
+    void setWaitInsideUnit(bool waitEachStatement);
     [[noreturn]] void fail();
     std::pair<unsigned int, QString> statementError(st_mysql_stmt *stmt) const;
     [[noreturn]] void failStatement(st_mysql_stmt *stmt);
@@ -109,7 +110,8 @@ private:
     quint64 lastInsertId_ = 0;
     quint64 statementsSent_ = 0;
     bool inTransaction_ = false;
-    bool lost_ = false; // the server dropped the connection; the next statement connects again
+    bool lost_ = false;        // the server dropped the connection; the next statement connects again
+    bool clusterNode_ = false; // the server is a node of a Galera cluster
     // The server ended the running transaction (code and text of why); cleared by rollback().
     unsigned int brokenUnitCode_ = 0;
     QString brokenUnitText_;
