@@ -2,9 +2,9 @@
 #include "tools/trail_report.h"
 
 #include "common/text_table.h"
+#include "tools/command_options.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace {
 
@@ -29,39 +29,18 @@ QVector<QStringList> tableCells(const QVector<TrailRow> &rows) {
 std::optional<LogArguments> parseLogArguments(const QStringList &arguments, QString &problem) {
     LogArguments parsed;
     QString from, to;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &name = arguments[i];
-        if (name == QStringLiteral("--csv")) {
-            parsed.csv = true;
-            continue;
-        }
-        QString *value = name == QStringLiteral("--dept")      ? &parsed.filter.deptCode
-                         : name == QStringLiteral("--bed")     ? &parsed.filter.bed
-                         : name == QStringLiteral("--patient") ? &parsed.filter.patient
-                         : name == QStringLiteral("--user")    ? &parsed.filter.userCode
-                         : name == QStringLiteral("--from")    ? &from
-                         : name == QStringLiteral("--to")      ? &to
-                                                               : nullptr;
-        if (value == nullptr) {
-            problem = QStringLiteral("未知的参数“%1”").arg(name);
-            return std::nullopt;
-        }
-        if (i + 1 >= arguments.size() || arguments[i + 1].trimmed().isEmpty()) {
-            problem = QStringLiteral("%1 缺少值").arg(name);
-            return std::nullopt;
-        }
-        *value = arguments[++i];
-    }
-    for (const auto &[name, text, date] :
-         {std::tuple{"--from", from, &parsed.filter.from}, std::tuple{"--to", to, &parsed.filter.to}}) {
-        if (text.isEmpty())
-            continue;
-        *date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-        if (!date->isValid()) {
-            problem = QStringLiteral("%1 的日期“%2”不是 YYYY-MM-DD").arg(QLatin1String(name), text);
-            return std::nullopt;
-        }
-    }
+    const CommandOptions options{{{QStringLiteral("--dept"), &parsed.filter.deptCode},
+                                  {QStringLiteral("--bed"), &parsed.filter.bed},
+                                  {QStringLiteral("--patient"), &parsed.filter.patient},
+                                  {QStringLiteral("--user"), &parsed.filter.userCode},
+                                  {QStringLiteral("--from"), &from},
+                                  {QStringLiteral("--to"), &to}},
+                                 {{QStringLiteral("--csv"), &parsed.csv}}};
+    if (!readCommandOptions(arguments, options, problem))
+        return std::nullopt;
+    if ((!from.isEmpty() && !readDay(QStringLiteral("--from"), from, parsed.filter.from, problem)) ||
+        (!to.isEmpty() && !readDay(QStringLiteral("--to"), to, parsed.filter.to, problem)))
+        return std::nullopt;
     if (parsed.filter.from.isValid() && parsed.filter.to.isValid() && parsed.filter.from > parsed.filter.to) {
         problem = QStringLiteral("--from %1 晚于 --to %2").arg(from, to);
         return std::nullopt;

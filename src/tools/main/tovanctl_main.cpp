@@ -7,6 +7,7 @@
 #include "statistics/statistics_printout.h"
 #include "statistics/work_statistics.h"
 #include "tools/account_check.h"
+#include "tools/command_options.h"
 #include "tools/initials_tools.h"
 #include "tools/schema_check.h"
 #include "tools/setup_commands.h"
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -201,27 +201,13 @@ struct StatsArguments {
 std::optional<StatsArguments> parseStatsArguments(const QStringList &arguments, QString &problem) {
     StatsArguments parsed;
     QString from, to;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &name = arguments[i];
-        if (name == QStringLiteral("--csv")) {
-            parsed.csv = true;
-            continue;
-        }
-        QString *value = name == QStringLiteral("--dept")   ? &parsed.deptCode
-                         : name == QStringLiteral("--from") ? &from
-                         : name == QStringLiteral("--to")   ? &to
-                         : name == QStringLiteral("--pdf")  ? &parsed.pdfFile
-                                                            : nullptr;
-        if (value == nullptr) {
-            problem = QStringLiteral("未知的参数“%1”").arg(name);
-            return std::nullopt;
-        }
-        if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
-            problem = QStringLiteral("%1 缺少值").arg(name);
-            return std::nullopt;
-        }
-        *value = arguments[++i];
-    }
+    const CommandOptions options{{{QStringLiteral("--dept"), &parsed.deptCode},
+                                  {QStringLiteral("--from"), &from},
+                                  {QStringLiteral("--to"), &to},
+                                  {QStringLiteral("--pdf"), &parsed.pdfFile}},
+                                 {{QStringLiteral("--csv"), &parsed.csv}}};
+    if (!readCommandOptions(arguments, options, problem))
+        return std::nullopt;
     const struct {
         const char *name;
         const QString &value;
@@ -232,15 +218,9 @@ std::optional<StatsArguments> parseStatsArguments(const QStringList &arguments, 
             return std::nullopt;
         }
     }
-    parsed.from = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
-    parsed.to = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
-    for (const auto &[name, text, date] :
-         {std::tuple{"--from", from, parsed.from}, std::tuple{"--to", to, parsed.to}}) {
-        if (!date.isValid()) {
-            problem = QStringLiteral("%1 的日期“%2”不是 YYYY-MM-DD").arg(QLatin1String(name), text);
-            return std::nullopt;
-        }
-    }
+    if (!readDay(QStringLiteral("--from"), from, parsed.from, problem) ||
+        !readDay(QStringLiteral("--to"), to, parsed.to, problem))
+        return std::nullopt;
     return parsed;
 }
 
